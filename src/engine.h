@@ -1,0 +1,21 @@
+// The whole engine: the platform it runs on and the state of every subsystem. Tests make
+// a fresh one with the headless platform; nothing lives in globals.
+#pragma once
+
+#include "platform/platform.h"
+#include "script/script_state.h"
+#include "shell/shell_state.h"
+
+namespace vela {
+
+struct Engine {
+    explicit Engine(platform::Platform& platformToUse) : platform(platformToUse) {}
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    platform::Platform& platform;
+    ScriptState script;
+    ShellState shell;
+};
+
+}  // namespace vela

@@ -1,0 +1,138 @@
+#include "messages.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "platform/cp932.h"
+
+namespace vela {
+
+namespace {
+
+struct MessageText {
+    Msg id;
+    const char* utf8;
+};
+
+constexpr MessageText kMessages[] = {
+    {Msg::PoolExhausted, "変数使用数が最大値を超えました"},
+    {Msg::SystemWarning, "システムの警告"},
+    {Msg::NotAString, "文字列変数でないのに文字列評価されました"},
+    {Msg::ArrayOutOfRange, "配列参照が範囲外です(変数:#%x[hex],id:%d[d],max:%d[d])"},
+    {Msg::Array2OutOfRange, "２次配列参照が範囲外です(変数:#%x[hex],id:(%d,%d)[d],max:(%d,%d)[d])"},
+    {Msg::NotEnoughParameters, "パラメータがたりません"},
+    {Msg::UnusedVariable, "未使用変数(#%x[hex])を使用しました"},
+    {Msg::UninitialisedVariable, "未初期化変数(#%x[hex])を使用しました"},
+    {Msg::NoParameter, "パラメータがありません"},
+    {Msg::CannotBeNumber, "数値化できないパラメータです(%s)"},
+    {Msg::NoVariable, "変数がありません"},
+    {Msg::NotAVariableName, "変数名ではありません"},
+    {Msg::TemplateUninitialised, "[no initialize reg - %d]"},
+    {Msg::RuntimeError, "実行時のエラー"},
+    {Msg::StrangeInstruction, "アドレス%5d : おかしな命令「%02x」を実行しました"},
+    {Msg::ReturnStackExceeded, "リターンスタックレベルを超えました\n不当な再帰呼び出しと思われます"},
+    {Msg::FrameStackExceeded, "パラメータスタックレベルを超えました\n不当な再帰呼び出しと思われます"},
+    {Msg::UndefinedCallLabel, "未定義ラベルを関数呼び出しに使用しました"},
+    {Msg::ParameterStackFull, "パラメータスタックが一杯です(最大%d個)"},
+    {Msg::CodeEndPassed, "アドレス%5d : スクリプトの終わりを越えて実行しようとしました"},
+    {Msg::StringRecordOutside, "アドレス%5d : 文字列定数がスクリプトの外を指しています"},
+    {Msg::ScriptErrorCaption, "%s in %d(%d:%s)"},
+    {Msg::UnassignedCommand, "未定義の命令(0x%03x)を実行しました"},
+    {Msg::CommandNotBuilt, "命令%s(0x%03x)はこの版ではまだ使えません"},
+    {Msg::UnknownOperator, "不明な演算子です"},
+    {Msg::OperationError, "演算エラー"},
+    {Msg::Incomparable, "比較できない「モノ」を比較しました(%sと%s)"},
+    {Msg::ComparisonError, "比較演算エラー"},
+    {Msg::CannotOperate, "演算できない型です(%sと%s)"},
+    {Msg::StringAllocation, "文字列が確保できません(長さ：%d)"},
+    {Msg::DivisorZero, "除数が０です"},
+    {Msg::DivisionByZeroError, "０除算エラー(\\)"},
+    {Msg::AssignTargetNotVariable, "代入先が変数になっていません"},
+    {Msg::AssignmentError, "代入エラー"},
+    {Msg::TooManyLeftInStatement, "文中でパラメータがスタック中に２個以上残りました"},
+    {Msg::ReturnValueNotAssigned, "帰り値を代入していません"},
+    {Msg::Warning, "警告"},
+    {Msg::CannotOperateOnType, "演算できない型です"},
+    {Msg::OperatorError, "演算(%s)エラー"},
+    {Msg::StrangeParameter, "パラメータが変です"},
+    {Msg::NoJumpDestination, "飛び先がありません"},
+    {Msg::ReturnWithoutCall, "呼び出しのないreturnです"},
+    {Msg::ExecFileUnreadable,
+     "実行用ファイル(%s)が読めませんでした\nインストールしたフォルダに異常がないか\nまたはＣＤに異常がないか\n確認し直してみてください"},
+    {Msg::ExecError1, "ファイル実行(1)"},
+    {Msg::ExecError2, "ファイル実行(2)"},
+    {Msg::ArgumentAssignmentError, "引数代入エラー"},
+    {Msg::NoVariableName, "変数名がありません"},
+    {Msg::ArrayTooLarge, "配列が大きすぎます(要素数:%lld)"},
+    {Msg::PoolTooLarge, "変数の最大数が大きすぎます(%d)"},
+    {Msg::ArgumentNotNumber, "引数が数値ではありません"},
+    {Msg::ArgumentNotInteger, "引数が整数になっていません"},
+    {Msg::ArgumentNotString, "引数が文字列になっていません"},
+    {Msg::WrittenDataNotString, "書き込みデータが文字列でないです"},
+    {Msg::WrittenStringTooShort, "書き込み文字列の長さが足りません"},
+    {Msg::PositionParameterAbnormal, "位置指定パラメータが異常です"},
+    {Msg::ComparisonDataNotString, "比較データが文字列でないです"},
+    {Msg::Information, "情報"},
+    {Msg::UnusedVariableText, "未使用変数"},
+    {Msg::Started, "起動しました"},
+    {Msg::StartingGame, "ゲームを開始します"},
+    {Msg::GameEnded, "ゲームを終了しました"},
+    {Msg::StartupFileUnreadable,
+     "起動時に必要なファイルが読めません\nインストールしたフォルダに異常がないか\nディスク直接起動の場合、メディアがちゃんと挿入されているか\n確認してみてください"},
+    {Msg::StartupError, "起動時のエラー"},
+    {Msg::WillEnd, "%sを終了します"},
+    {Msg::FileOperationError, "ファイル操作中にエラーが発生しました"},
+    {Msg::FileErrorCount, "ファイル「%s」、エラーカウント%d"},
+};
+static_assert(std::size(kMessages) == static_cast<size_t>(Msg::Count), "every message has a text");
+
+// Indexed from -1 (VT_UNUSED) to 9.
+constexpr const char* kTypeNames[] = {
+    "未使用変数", "型なし（無意味数）", "整数", "小数", "文字列", "変数",
+    "参照", "ラベルオフセット", "定数化文字列", "ラベル差分", "参照",
+};
+
+std::vector<std::string> convertAll() {
+    std::vector<std::string> texts(std::size(kMessages));
+    for (const MessageText& message : kMessages) {
+        texts[static_cast<size_t>(message.id)] = platform::utf8ToCp932(message.utf8).value_or(message.utf8);
+    }
+    return texts;
+}
+
+}  // namespace
+
+const std::string& msg(Msg id) {
+    static const std::vector<std::string> texts = convertAll();
+    return texts[static_cast<size_t>(id)];
+}
+
+const std::string& typeName(int32_t type) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> converted;
+        for (const char* name : kTypeNames) converted.push_back(platform::utf8ToCp932(name).value_or(name));
+        return converted;
+    }();
+    static const std::string none;
+    if (type < -1 || type > 9) return none;
+    return names[static_cast<size_t>(type + 1)];
+}
+
+std::string formatText(const std::string& format, ...) {
+    constexpr size_t kFormatLimit = 4096;
+    char buffer[kFormatLimit];
+    va_list args;
+    va_start(args, format);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    int length = std::vsnprintf(buffer, sizeof buffer, format.c_str(), args);
+#pragma GCC diagnostic pop
+    va_end(args);
+    if (length < 0) return {};
+    return std::string(buffer, std::min(static_cast<size_t>(length), sizeof buffer - 1));
+}
+
+}  // namespace vela

@@ -1,0 +1,100 @@
+// The system's own texts: messages, captions, error names and log entries. They are kept
+// here in readable UTF-8 and converted once to code page 932, the form in which they reach
+// scripts, message boxes and the error log. Many are printf formats.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vela {
+
+enum class Msg {
+    // values and argument readers
+    PoolExhausted,
+    SystemWarning,
+    NotAString,
+    ArrayOutOfRange,
+    Array2OutOfRange,
+    NotEnoughParameters,
+    UnusedVariable,
+    UninitialisedVariable,
+    NoParameter,
+    CannotBeNumber,
+    NoVariable,
+    NotAVariableName,
+    TemplateUninitialised,
+    // interpreter
+    RuntimeError,
+    StrangeInstruction,
+    ReturnStackExceeded,
+    FrameStackExceeded,
+    UndefinedCallLabel,
+    ParameterStackFull,
+    CodeEndPassed,
+    StringRecordOutside,
+    ScriptErrorCaption,
+    UnassignedCommand,
+    CommandNotBuilt,
+    // operators
+    UnknownOperator,
+    OperationError,
+    Incomparable,
+    ComparisonError,
+    CannotOperate,
+    StringAllocation,
+    DivisorZero,
+    DivisionByZeroError,
+    AssignTargetNotVariable,
+    AssignmentError,
+    TooManyLeftInStatement,
+    ReturnValueNotAssigned,
+    Warning,
+    CannotOperateOnType,
+    OperatorError,
+    // control commands
+    StrangeParameter,
+    NoJumpDestination,
+    ReturnWithoutCall,
+    ExecFileUnreadable,
+    ExecError1,
+    ExecError2,
+    ArgumentAssignmentError,
+    NoVariableName,
+    ArrayTooLarge,
+    PoolTooLarge,
+    // string and utility commands
+    ArgumentNotNumber,
+    ArgumentNotInteger,
+    ArgumentNotString,
+    WrittenDataNotString,
+    WrittenStringTooShort,
+    PositionParameterAbnormal,
+    ComparisonDataNotString,
+    // frames: print
+    Information,
+    UnusedVariableText,
+    // start-up
+    Started,
+    StartingGame,
+    GameEnded,
+    StartupFileUnreadable,
+    StartupError,
+    // window
+    WillEnd,
+    // error log
+    FileOperationError,
+    FileErrorCount,
+
+    Count
+};
+
+// The text in code page 932.
+const std::string& msg(Msg id);
+
+// printf formatting of a code page 932 format (the formats above), cut at 4095 bytes.
+std::string formatText(const std::string& format, ...);
+
+// The type-name text of a value type code (-1 to 9), code page 932.
+const std::string& typeName(int32_t type);
+
+}  // namespace vela

@@ -1,0 +1,53 @@
+#include "platform/cp932.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace vela::platform {
+
+namespace {
+
+// Runs one conversion; a byte sequence the source code set cannot decode, or a
+// character the target cannot hold, is replaced by `replacement` (or fails when none).
+std::optional<std::string> convert(const char* to, const char* from, std::string_view in,
+                                   std::optional<std::string_view> replacement) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out;
+    char buffer[1024];
+    char* inPtr = const_cast<char*>(in.data());
+    size_t inLeft = in.size();
+    bool ok = true;
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<size_t>(outPtr - buffer));
+        if (result != static_cast<size_t>(-1)) continue;
+        if (errno == E2BIG) continue;
+        if (!replacement) {
+            ok = false;
+            break;
+        }
+        // EILSEQ or EINVAL: skip one byte of the source and put the replacement instead.
+        out.append(*replacement);
+        ++inPtr;
+        --inLeft;
+    }
+    iconv_close(cd);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+std::string cp932ToUtf8(std::string_view cp932) {
+    return convert("UTF-8", "CP932", cp932, std::string_view("\xEF\xBF\xBD")).value_or(std::string());
+}
+
+std::optional<std::string> utf8ToCp932(std::string_view utf8) {
+    return convert("CP932", "UTF-8", utf8, std::nullopt);
+}
+
+}  // namespace vela::platform

@@ -1,0 +1,15 @@
+#include "platform/local_time.h"
+
+#include <time.h>
+
+namespace vela::platform {
+
+LocalTime localTimeNow() {
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                     local.tm_sec};
+}
+
+}  // namespace vela::platform

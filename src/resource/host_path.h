@@ -1,0 +1,24 @@
+// Script paths name files the Windows way ("bg\title.bmp", "obj\main.o"), in code page 932,
+// relative to the game folder. This layer turns them into host paths, resolving every
+// component without regard to ASCII letter case, because games made on Windows do not keep
+// letter case consistent. Every file access of the engine goes through it. It keeps no
+// state, so any thread may call it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vela {
+
+// The host path of `scriptPath` below the host folder `base`. Each component that exists
+// with other letter case takes the existing name; the first component that does not exist
+// and everything after it are kept as written (so the path can be created). A path that
+// is already absolute on the host is resolved from the root.
+std::string resolveHostPath(const std::string& base, std::string_view scriptPath);
+
+// The components of a script path: split at backslashes and slashes, double-byte aware
+// (a trail byte 0x5C inside a character is not a separator), empty components dropped.
+std::vector<std::string> splitScriptPath(std::string_view scriptPath);
+
+}  // namespace vela

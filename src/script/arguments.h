@@ -1,0 +1,57 @@
+// The argument readers every command handler and operator uses to take its arguments off
+// the task's parameter stack, and the helpers that push results.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "engine.h"
+#include "script/script_task.h"
+#include "script/value.h"
+#include "script/variables.h"
+
+namespace vela {
+
+// A new cell from the pool; when the pool is exhausted the warning box and none.
+Value* newValue(Engine& engine);
+void releaseValue(Engine& engine, Value* value);
+// A new cell with the same type and payload; a string gets its own copy of the bytes.
+Value* copyValue(Engine& engine, const Value& value);
+
+// Pushes a value (or an empty entry for none). A push onto a full stack is a script
+// error and releases the value.
+void pushValue(Engine& engine, ScriptTask& task, Value* value);
+void pushInt(Engine& engine, ScriptTask& task, int32_t number);
+void pushReal(Engine& engine, ScriptTask& task, float number);
+void pushString(Engine& engine, ScriptTask& task, std::string_view bytes);  // length = bytes + 1
+// Pops the top entry without resolving it (none for an empty entry or an empty stack).
+Value* popEntry(ScriptTask& task);
+
+// The top parameter, a variable resolved to a copy of its value; the caller owns it.
+Value* ngetvar(Engine& engine, ScriptTask& task);
+// The same without following a reference held in the variable (argument passing).
+Value* ngetvarKeepingReference(Engine& engine, ScriptTask& task);
+int32_t ngetint(Engine& engine, ScriptTask& task);
+float ngetreal(Engine& engine, ScriptTask& task);
+// Converts and releases a value as ngetint and ngetreal do.
+int32_t valueToInt(Engine& engine, ScriptTask& task, Value* value);
+float valueToReal(Engine& engine, ScriptTask& task, Value* value);
+// Pops a VT_VARIABLE and returns its record, creating a local scalar for an unknown id.
+VarRecord* ngetbody(Engine& engine, ScriptTask& task);
+// The element of `id` in `table`, its indexes read from the stack, with bound messages.
+Value** findreg(Engine& engine, VarTable& table, ScriptTask& task, int32_t id);
+// ngetbody, then the element by indexes from the stack, without messages.
+Value** ngetslot(Engine& engine, ScriptTask& task);
+// ngetslot, then one step through a reference held in the slot: an assignment's target.
+Value** ngetdest(Engine& engine, ScriptTask& task);
+// Where ngetdest leads, as a reference to it (what argref stores).
+std::optional<ElementRef> ngetdestReference(Engine& engine, ScriptTask& task);
+
+// The variable lookup of reading and declaring: local, then global, else a new local.
+VarRecord* findOrCreateVariable(Engine& engine, ScriptTask& task, int32_t id);
+
+// The characters of a string value; for any other value the warning box and none.
+const StringData* valueText(Engine& engine, const Value* value);
+
+}  // namespace vela

@@ -1,0 +1,31 @@
+#include <string>
+
+#include "messages.h"
+#include "script/command_groups.h"
+#include "script/command_names.h"
+#include "script/script_error.h"
+
+namespace vela {
+
+void dispatchCommand(Engine& engine, ScriptTask& task, int32_t id) {
+    if (id >= 0x000 && id <= 0x07F) return controlCommand(engine, task, id);
+    if (id >= 0x080 && id <= 0x0FF) return stringCommand(engine, task, id);
+    if (id >= 0x100 && id <= 0x1FF) return systemCommand(engine, task, id);
+    if (id >= 0x200 && id <= 0x2FF) return frameCommand(engine, task, id);
+    // Sprites (0x300-0x3FF), files (0x400-0x4FF), sound and media (0x500 and up, and
+    // negative ids) are not in this version yet.
+    unbuiltCommand(engine, task, id);
+}
+
+void unassignedCommand(Engine& engine, ScriptTask& task, int32_t id) {
+    scriptError(engine, task, msg(Msg::RuntimeError), formatText(msg(Msg::UnassignedCommand), id));
+}
+
+void unbuiltCommand(Engine& engine, ScriptTask& task, int32_t id) {
+    std::string_view name = commandName(id);
+    if (name.empty()) return unassignedCommand(engine, task, id);
+    scriptError(engine, task, msg(Msg::RuntimeError),
+                formatText(msg(Msg::CommandNotBuilt), std::string(name).c_str(), id));
+}
+
+}  // namespace vela

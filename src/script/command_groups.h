@@ -1,0 +1,23 @@
+// The command groups, one entry point each, chosen by the command id's range.
+#pragma once
+
+#include <cstdint>
+
+#include "engine.h"
+#include "script/script_task.h"
+
+namespace vela {
+
+void dispatchCommand(Engine& engine, ScriptTask& task, int32_t id);
+
+void controlCommand(Engine& engine, ScriptTask& task, int32_t id);  // 0x000-0x07F
+void stringCommand(Engine& engine, ScriptTask& task, int32_t id);   // 0x080-0x0FF
+void systemCommand(Engine& engine, ScriptTask& task, int32_t id);   // 0x100-0x1FF
+void frameCommand(Engine& engine, ScriptTask& task, int32_t id);    // 0x200-0x2FF
+
+// An id that has no command: a script error naming it.
+void unassignedCommand(Engine& engine, ScriptTask& task, int32_t id);
+// A command this version does not have yet: a script error naming it.
+void unbuiltCommand(Engine& engine, ScriptTask& task, int32_t id);
+
+}  // namespace vela

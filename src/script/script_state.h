@@ -1,0 +1,34 @@
+// Everything the script engine keeps for the whole run: the value pool, the global
+// variables, the task table, the script cache and the random generator.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/script_task.h"
+#include "script/value.h"
+#include "script/variables.h"
+
+namespace vela {
+
+inline constexpr int32_t kScriptCacheSize = 128;
+inline constexpr size_t kScriptPathLimit = 260;  // bytes of a formatted script path, zero included
+
+struct ScriptCacheEntry {
+    std::string name;  // the relative path, "obj\NAME.o"
+    std::vector<uint8_t> data;
+};
+
+struct ScriptState {
+    ValuePool pool;
+    RecordStore records;
+    VarTable globals;
+    std::array<std::unique_ptr<ScriptTask>, kTaskCount> tasks;
+    std::vector<ScriptCacheEntry> cache;  // filled in order, at most kScriptCacheSize
+    uint32_t randomState = 1;             // the C runtime's generator; 1 until seeded
+};
+
+}  // namespace vela

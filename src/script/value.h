@@ -1,0 +1,96 @@
+// The cell of every script datum, its type codes, strings, and the pool the cells come
+// from.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace vela {
+
+enum ValueType : int32_t {
+    VT_UNUSED = -1,  // a cell never handed out
+    VT_VOID = 0,
+    VT_INT = 1,
+    VT_REAL = 2,
+    VT_STRING = 3,
+    VT_VARIABLE = 4,  // names a variable id; reading resolves it
+    VT_REFERENCE = 5,
+    VT_LABEL = 6,
+    VT_CONSTSTRING = 7,  // reserved: named, never produced
+    VT_LABELDIFF = 8,
+    VT_REFERENCE2 = 9,  // reserved: named, never produced
+};
+
+// Code page 932 text; `length` counts every byte of the block, the terminating zero too.
+struct StringData {
+    char* text = nullptr;
+    uint32_t length = 0;
+};
+
+struct VarRecord;
+
+// Where a VT_REFERENCE points: an element of a variable. The generation is the record's
+// at the time the reference was made; a record that has been released since (its table
+// emptied) has another, and the reference then reaches nothing instead of freed memory.
+struct ElementRef {
+    VarRecord* record;
+    uint32_t generation;
+    int32_t index;
+};
+
+struct Value {
+    int32_t type = VT_UNUSED;
+    union {
+        int32_t integer = 0;  // VT_INT, VT_VARIABLE (id), VT_LABEL (offset), VT_LABELDIFF
+        float real;           // VT_REAL
+    };
+    union {
+        StringData* string = nullptr;  // VT_STRING, owned by the cell (none when allocation failed)
+        ElementRef ref;                // VT_REFERENCE, not owned
+    };
+    int32_t cellIndex = 0;  // the cell's number in the pool
+};
+
+// The type of a value that may be missing (an empty stack entry counts as VT_VOID).
+inline int32_t typeOf(const Value* value) { return value ? value->type : VT_VOID; }
+
+inline constexpr int32_t kDefaultPoolCapacity = 32768;
+
+// Fixed-capacity pool with a last-in-first-out free list: `next[0]` is the first free
+// cell, `next[i + 1]` the free cell after cell i, -1 ends the chain. Cells live in blocks
+// that never move, so a pool made anew with live values keeps them valid.
+struct ValuePool {
+    std::vector<std::unique_ptr<Value[]>> blocks;
+    std::vector<Value*> cells;  // every cell ever made, by number
+    std::vector<int32_t> next;
+    int32_t capacity = 0;
+};
+
+// Makes the pool anew with `capacity` cells: every free cell becomes VT_UNUSED and is
+// chained in ascending order. Cells still in use stay valid and out of the chain; those
+// beyond the new capacity leave the pool when they are returned.
+void makePool(ValuePool& pool, int32_t capacity);
+// Takes a cell, or none when the pool is exhausted (the caller shows the warning).
+Value* takeCell(ValuePool& pool);
+// Returns a cell to the pool; frees a string's text. Referenced targets are untouched.
+void returnCell(ValuePool& pool, Value* value);
+// Cells whose type is not VT_UNUSED: the peak number in use since the pool was made.
+int32_t peakCellCount(const ValuePool& pool);
+// Frees every string the cells still own and every cell.
+void freePool(ValuePool& pool);
+
+// The longest string a script may make; longer results count as a failed allocation.
+inline constexpr uint32_t kMaxStringLength = 64u << 20;
+
+// A new string body holding `bytes` and a terminating zero (length = bytes + 1), or none
+// when it cannot be allocated.
+StringData* makeString(std::string_view bytes);
+// A body of `length` bytes holding a copy of `source`'s block (for copies of values).
+StringData* copyString(const StringData& source);
+void freeString(StringData* string);
+// The characters: the bytes up to the first zero within the length.
+std::string_view stringText(const StringData* string);
+
+}  // namespace vela

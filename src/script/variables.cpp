@@ -1,0 +1,53 @@
+#include "script/variables.h"
+
+namespace vela {
+
+VarRecord* addRecord(RecordStore& store, VarTable& table, int32_t id) {
+    if (id < 0 || id >= kVariableIdCount || table.count >= kRecordsPerTable) return nullptr;
+    VarRecord* record;
+    if (!store.spare.empty()) {
+        record = store.spare.back();
+        store.spare.pop_back();
+    } else {
+        record = &store.records.emplace_back();
+    }
+    record->dim1 = 0;
+    record->dim2 = 0;
+    record->elements.assign(1, nullptr);
+    table.records[static_cast<size_t>(table.count)] = record;
+    table.map[static_cast<size_t>(id)] = table.count;
+    ++table.count;
+    return record;
+}
+
+void releaseElements(ValuePool& pool, VarRecord& record) {
+    for (Value*& slot : record.elements) {
+        returnCell(pool, slot);
+        slot = nullptr;
+    }
+}
+
+void clearTable(RecordStore& store, ValuePool& pool, VarTable& table) {
+    for (int32_t i = 0; i < table.count; ++i) {
+        VarRecord* record = table.records[static_cast<size_t>(i)];
+        releaseElements(pool, *record);
+        record->elements.assign(1, nullptr);
+        ++record->generation;
+        store.spare.push_back(record);
+        table.records[static_cast<size_t>(i)] = nullptr;
+    }
+    table.count = 0;
+    table.map.fill(-1);
+}
+
+Value** referencedSlot(const ElementRef& ref) {
+    if (!ref.record || ref.record->generation != ref.generation) return nullptr;
+    if (ref.index < 0 || static_cast<size_t>(ref.index) >= ref.record->elements.size()) return nullptr;
+    return &ref.record->elements[static_cast<size_t>(ref.index)];
+}
+
+ElementRef referenceTo(VarRecord& record, int32_t index) {
+    return ElementRef{&record, record.generation, index};
+}
+
+}  // namespace vela

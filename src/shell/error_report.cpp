@@ -1,0 +1,29 @@
+#include "shell/error_report.h"
+
+#include "shell/error_log.h"
+
+namespace vela {
+
+void warnBox(Engine& engine, std::string_view message, std::string_view title) {
+    platform::MessageBoxRequest request;
+    request.text = message;
+    request.caption = title;
+    request.buttons = platform::BoxButtons::Ok;
+    request.icon = platform::BoxIcon::Exclamation;
+    request.ownedByWindow = engine.shell.windowExists;
+    engine.platform.dialogs().messageBox(request);
+    logError(engine, title, message);
+}
+
+platform::BoxAnswer showPlainBox(Engine& engine, std::string_view text, std::string_view caption,
+                                 platform::BoxButtons buttons, platform::BoxIcon icon) {
+    platform::MessageBoxRequest request;
+    request.text = text;
+    request.caption = caption;
+    request.buttons = buttons;
+    request.icon = icon;
+    request.ownedByWindow = false;
+    return engine.platform.dialogs().messageBox(request);
+}
+
+}  // namespace vela

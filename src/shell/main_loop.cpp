@@ -1,0 +1,47 @@
+#include "shell/main_loop.h"
+
+#include <algorithm>
+
+#include "script/scheduler.h"
+#include "shell/clock.h"
+#include "shell/window.h"
+
+namespace vela {
+
+namespace {
+
+bool runLimitPassed(Engine& engine, int32_t start) {
+    return engine.shell.runMs >= 0 && clockDifference(clockMs(engine), start) >= engine.shell.runMs;
+}
+
+// The idle sleep until the first task is due, cut short where the run limit falls first.
+void sleepUntilDue(Engine& engine, int32_t wake, int32_t start) {
+    int32_t now = clockMs(engine);
+    int64_t idle = clockDifference(wake, now);
+    if (engine.shell.runMs >= 0) idle = std::min<int64_t>(idle, engine.shell.runMs - clockDifference(now, start));
+    if (idle > 0) engine.platform.clock().sleepMs(static_cast<int32_t>(idle));
+}
+
+}  // namespace
+
+void mainLoop(Engine& engine) {
+    ShellState& shell = engine.shell;
+    auto& tasks = engine.script.tasks;
+    const int32_t start = clockMs(engine);
+    pumpMessages(engine);
+    while (shell.quitState <= 0) {
+        if (!tasks[0]) break;
+        int32_t now = clockMs(engine);
+        if (clockDifference(tasks[0]->wake, now) < 0) runDueTasks(engine, now);
+        if (shell.quitState != 0) break;
+        // The screen update takes its place here once the screen exists.
+        if (tasks[0]) sleepUntilDue(engine, tasks[0]->wake, start);
+        pumpMessages(engine);
+        if (runLimitPassed(engine, start)) break;
+    }
+    // The normal-end configuration is written here once it exists.
+    if (shell.quitState < 2) destroyMainWindow(engine);
+    releaseEverything(engine);
+}
+
+}  // namespace vela

@@ -1,0 +1,37 @@
+// What the application shell keeps for the whole run: the start-up settings, the window's
+// state, the quit state and the options of the command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "script/value.h"
+
+namespace vela {
+
+struct ShellState {
+    // 0 running; 1 the main loop must end and destroy the window; 2 the window is being
+    // destroyed. It only grows.
+    int32_t quitState = 0;
+    bool windowExists = false;
+    bool releaseDone = false;  // the window's destruction has released everything
+    std::string windowTitle = "corvaHDtrial";  // code page 932
+
+    // Start-up settings (text in code page 932; folders are host paths).
+    std::string registryName = "Lumerant";
+    std::string gameName = "corvaHDtrial";
+    std::string saveFolderName = "VELA";
+    std::string discFolderName = "VELA";
+    std::string exeFolder;      // the game folder: working and installation folder
+    std::string installFolder;  // holds the "save" folder of the error log
+    std::string discFolder;     // empty until the disc is found
+    std::string discProbeName = "bgm256.atm";
+    int32_t valueCellCount = kDefaultPoolCapacity;
+    bool singleInstance = true;
+
+    // Command-line options of this program.
+    bool trace = false;   // print every command a task runs to standard error
+    int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
+};
+
+}  // namespace vela

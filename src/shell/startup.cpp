@@ -1,0 +1,75 @@
+#include "shell/startup.h"
+
+#include <algorithm>
+
+#include "messages.h"
+#include "script/crt.h"
+#include "script/scheduler.h"
+#include "script/script_loader.h"
+#include "shell/error_log.h"
+#include "shell/main_loop.h"
+#include "shell/window.h"
+
+namespace vela {
+
+namespace {
+
+constexpr size_t kOptionTokenLimit = 255;
+constexpr int32_t kMaxValueCellCount = 1 << 24;
+constexpr const char* kFirstScript = "corvaHDtrial";
+
+void logInformation(Engine& engine, Msg entry) { logError(engine, msg(Msg::Information), msg(entry)); }
+
+}  // namespace
+
+void applyGameOptions(Engine& engine, const std::vector<std::string>& tokens) {
+    for (const std::string& token : tokens) {
+        if (token.size() > kOptionTokenLimit || token.size() < 2 || token[0] != '-') continue;
+        switch (token[1]) {
+            case 'c':
+                if (token.size() >= 3 && token[2] == 'd') engine.shell.discProbeName = token.substr(3);
+                break;
+            case 'v': engine.shell.valueCellCount = crtAtoi(std::string_view(token).substr(2)); break;
+            case 'w': engine.shell.singleInstance = false; break;
+            default: break;
+        }
+    }
+}
+
+bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
+    ShellState& shell = engine.shell;
+    shell.installFolder = shell.exeFolder;
+    logInformation(engine, Msg::Started);
+    applyGameOptions(engine, gameTokens);
+    // The game strings, the registry values, the configuration file and the settings
+    // dialog take their place here.
+
+    makePool(engine.script.pool, std::clamp(shell.valueCellCount, 0, kMaxValueCellCount));
+    if (!createMainWindow(engine)) return false;
+
+    ScriptTask* first = newTaskRecord(engine);
+    if (!first || !loadScript(engine, *first, kFirstScript)) {
+        platform::MessageBoxRequest request;
+        request.text = msg(Msg::StartupFileUnreadable);
+        request.caption = msg(Msg::StartupError);
+        request.icon = platform::BoxIcon::Exclamation;
+        request.ownedByWindow = true;
+        engine.platform.dialogs().messageBox(request);
+        destroyMainWindow(engine);
+        releaseEverything(engine);
+        return false;
+    }
+    first->next = -1;
+    logInformation(engine, Msg::StartingGame);
+    return true;
+}
+
+void endGame(Engine& engine) { logInformation(engine, Msg::GameEnded); }
+
+int runGame(Engine& engine, const std::vector<std::string>& gameTokens) {
+    if (startGame(engine, gameTokens)) mainLoop(engine);
+    endGame(engine);
+    return 0;
+}
+
+}  // namespace vela

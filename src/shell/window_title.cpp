@@ -1,0 +1,10 @@
+#include "shell/window_title.h"
+
+namespace vela {
+
+void setWindowTitle(Engine& engine, std::string_view text) {
+    engine.shell.windowTitle = std::string(text.substr(0, kWindowTitleSize - 1));
+    if (engine.shell.windowExists) engine.platform.window().setCaption(engine.shell.windowTitle);
+}
+
+}  // namespace vela

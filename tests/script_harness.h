@@ -1,0 +1,64 @@
+// A fresh headless engine for script-level tests: assemble a few lines, run them, then
+// look at what they left on the stack, in variables and in message boxes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine.h"
+#include "platform/headless/headless_platform.h"
+#include "script/script_task.h"
+#include "script/value.h"
+
+namespace vela::testing {
+
+class ScriptHarness {
+public:
+    // A temporary game folder (with its save folder), a headless platform with the virtual
+    // clock and quiet boxes, and an engine with a pool of `poolCapacity` cells.
+    explicit ScriptHarness(int32_t poolCapacity = kDefaultPoolCapacity);
+    ~ScriptHarness();
+    ScriptHarness(const ScriptHarness&) = delete;
+    ScriptHarness& operator=(const ScriptHarness&) = delete;
+
+    // Assembles `source` into obj\NAME.o of the game folder; a failed assembly fails the
+    // test with the assembler's messages.
+    void addScript(std::string_view name, std::string_view source);
+
+    // Makes task 0 with the script "main" (assembled from `source`) and runs it with
+    // runTask alone, ignoring wake-up times, until it ends, an error stops it or
+    // `maxSteps` runs have passed. The task stays in the table for inspection.
+    ScriptTask& run(std::string_view source, int maxSteps = 100000);
+
+    // Plays the game folder as the program does (start-up loads "corvaHDtrial", then the
+    // main loop) until task 0 ends or the virtual clock passes `runMs`.
+    void playGame(int64_t runMs = 60000);
+
+    ScriptTask& task(int32_t slot = 0);
+
+    // Values left on task 0's stack, 0 = the top.
+    const Value* stackValue(int fromTop) const;
+    int32_t stackDepth() const;
+    int32_t stackInt(int fromTop) const;      // fails the test unless VT_INT
+    float stackReal(int fromTop) const;       // fails the test unless VT_REAL
+    std::string stackString(int fromTop) const;  // the bytes (CP932) of a VT_STRING
+
+    // Message boxes shown so far: text and caption converted to UTF-8.
+    struct Box {
+        std::string text;
+        std::string caption;
+    };
+    std::vector<Box> boxes() const;
+
+    // A UTF-8 text in code page 932 (for comparing with script strings).
+    static std::string cp932(std::string_view utf8);
+
+    platform::HeadlessPlatform platform;
+    Engine engine;
+    std::filesystem::path gameFolder;
+};
+
+}  // namespace vela::testing
