@@ -67,10 +67,26 @@ ScriptTask& ScriptHarness::run(std::string_view source, int maxSteps) {
     if (!first) first = newTaskRecord(engine);
     first->next = -1;
     EXPECT_TRUE(loadScript(engine, *first, "main")) << "the script did not load";
-    for (int step = 0; step < maxSteps && !first->ended && engine.shell.quitState == 0; ++step) {
-        runTask(engine, *first);
-    }
+    runToEnd(*first, maxSteps);
     return *first;
+}
+
+void ScriptHarness::runToEnd(ScriptTask& task, int maxSteps) {
+    for (int step = 0; step < maxSteps && !task.ended && engine.shell.quitState == 0; ++step) runTask(engine, task);
+}
+
+ScriptTask& ScriptHarness::startTask(std::string_view name, std::string_view source) {
+    addScript(name, source);
+    if (!engine.shell.windowExists) createMainWindow(engine);
+    ScriptTask* created = newTaskRecord(engine);
+    EXPECT_NE(created, nullptr) << "no free task slot";
+    EXPECT_TRUE(loadScript(engine, *created, name)) << "the script did not load";
+    if (created->ownIndex == 0) {
+        created->next = -1;
+    } else {
+        linkTaskAfter(*engine.script.tasks[0], *created);
+    }
+    return *created;
 }
 
 void ScriptHarness::playGame(int64_t runMs) {
@@ -109,6 +125,20 @@ std::string ScriptHarness::stackString(int fromTop) const {
     EXPECT_EQ(typeOf(value), VT_STRING) << "stack entry " << fromTop;
     if (typeOf(value) != VT_STRING || !value->string) return {};
     return std::string(value->string->text, value->string->length > 0 ? value->string->length - 1 : 0);
+}
+
+const Value* ScriptHarness::variable(int32_t id, int32_t index) const {
+    const ScriptTask* first = engine.script.tasks[0].get();
+    const VarRecord* record = first ? recordOf(first->locals, id) : nullptr;
+    if (!record) record = recordOf(engine.script.globals, id);
+    if (!record || index < 0 || static_cast<size_t>(index) >= record->elements.size()) return nullptr;
+    return record->elements[static_cast<size_t>(index)];
+}
+
+int32_t ScriptHarness::variableInt(int32_t id, int32_t index) const {
+    const Value* value = variable(id, index);
+    EXPECT_EQ(typeOf(value), VT_INT) << "variable " << id << "[" << index << "]";
+    return typeOf(value) == VT_INT ? value->integer : 0;
 }
 
 std::vector<ScriptHarness::Box> ScriptHarness::boxes() const {

@@ -43,16 +43,22 @@ std::string plainPiece(const Value* value) {
 
 // A value in a field of `width` ("%*d" and the like; a negative width pads with zeros).
 std::string widePiece(const Value* value, int32_t width) {
-    bool zeroPad = width < 0;
-    // Wider than the piece buffer cannot change what fits in it.
-    int64_t field = zeroPad ? -int64_t{width} : int64_t{width};
-    auto clamped = static_cast<int32_t>(std::min<int64_t>(field, kExpansionBufferSize));
+    std::string text;
+    bool isNumber = true;
     switch (typeOf(value)) {
-        case VT_INT: return crtPadField(std::to_string(value->integer), clamped, zeroPad, true);
-        case VT_REAL: return crtPadField(crtFormatReal(value->real), clamped, zeroPad, true);
-        case VT_STRING: return crtPadField(std::string(stringText(value->string)), clamped, zeroPad, false);
+        case VT_INT: text = std::to_string(value->integer); break;
+        case VT_REAL: text = crtFormatReal(value->real); break;
+        case VT_STRING:
+            text = std::string(stringText(value->string));
+            isNumber = false;
+            break;
         default: return {};
     }
+    bool zeroPad = width < 0;
+    int64_t field = zeroPad ? -int64_t{width} : int64_t{width};
+    // Padding beyond what the piece buffer holds cannot change the piece.
+    field = std::min<int64_t>(field, static_cast<int64_t>(text.size() + kExpansionBufferSize));
+    return crtPadField(std::move(text), static_cast<int32_t>(field), zeroPad, isNumber);
 }
 
 class ExpansionBuffer {
