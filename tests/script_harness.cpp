@@ -141,6 +141,12 @@ int32_t ScriptHarness::variableInt(int32_t id, int32_t index) const {
     return typeOf(value) == VT_INT ? value->integer : 0;
 }
 
+int32_t ScriptHarness::freeCellCount() const {
+    int32_t count = 0;
+    for (const Value* cell = engine.script.pool.freeHead; cell; cell = cell->nextFree) ++count;
+    return count;
+}
+
 std::vector<ScriptHarness::Box> ScriptHarness::boxes() const {
     std::vector<Box> result;
     for (const platform::ShownBox& box : platform.headlessDialogs().shown) {

@@ -62,6 +62,9 @@ public:
     const Value* variable(int32_t id, int32_t index = 0) const;
     int32_t variableInt(int32_t id, int32_t index = 0) const;  // fails the test unless VT_INT
 
+    // The number of cells in the pool's free list.
+    int32_t freeCellCount() const;
+
     // Message boxes shown so far: text and caption converted to UTF-8.
     struct Box {
         std::string text;

@@ -7,37 +7,16 @@
 
 namespace vela {
 
-Value* newValue(Engine& engine) {
-    Value* value = takeCell(engine.script.pool);
-    if (!value) {
-        showPlainBox(engine, msg(Msg::PoolExhausted), msg(Msg::SystemWarning), platform::BoxButtons::Ok,
-                     platform::BoxIcon::None);
-    }
-    return value;
+void warnPoolExhausted(Engine& engine) {
+    showPlainBox(engine, msg(Msg::PoolExhausted), msg(Msg::SystemWarning), platform::BoxButtons::Ok,
+                 platform::BoxIcon::None);
 }
 
-void releaseValue(Engine& engine, Value* value) { returnCell(engine.script.pool, value); }
+StringData* copyStringOf(const Value& value) { return value.string ? copyString(*value.string) : nullptr; }
 
-Value* copyValue(Engine& engine, const Value& value) {
-    Value* copy = newValue(engine);
-    if (!copy) return nullptr;
-    copy->type = value.type;
-    copy->integer = value.integer;
-    if (value.type == VT_STRING) {
-        copy->string = value.string ? copyString(*value.string) : nullptr;
-    } else if (value.type == VT_REFERENCE) {
-        copy->ref = value.ref;
-    }
-    return copy;
-}
-
-void pushValue(Engine& engine, ScriptTask& task, Value* value) {
-    if (task.top >= kParameterStackSize) {
-        releaseValue(engine, value);
-        scriptError(engine, task, msg(Msg::RuntimeError), formatText(msg(Msg::ParameterStackFull), kParameterStackSize));
-        return;
-    }
-    task.stack[static_cast<size_t>(task.top++)] = value;
+void refusePush(Engine& engine, ScriptTask& task, Value* value) {
+    releaseValue(engine, value);
+    scriptError(engine, task, msg(Msg::RuntimeError), formatText(msg(Msg::ParameterStackFull), kParameterStackSize));
 }
 
 void pushInt(Engine& engine, ScriptTask& task, int32_t number) {
@@ -67,14 +46,6 @@ void pushString(Engine& engine, ScriptTask& task, std::string_view bytes) {
     pushValue(engine, task, value);
 }
 
-Value* popEntry(ScriptTask& task) {
-    if (task.top <= 0) return nullptr;
-    Value*& entry = task.stack[static_cast<size_t>(--task.top)];
-    Value* value = entry;
-    entry = nullptr;
-    return value;
-}
-
 VarRecord* findOrCreateVariable(Engine& engine, ScriptTask& task, int32_t id) {
     if (VarRecord* local = recordOf(task.locals, id)) return local;
     if (VarRecord* global = recordOf(engine.script.globals, id)) return global;
@@ -102,8 +73,6 @@ Value** findreg(Engine& engine, VarTable& table, ScriptTask& task, int32_t id) {
     return nullptr;
 }
 
-namespace {
-
 // ngetvar with or without following a reference held in the element.
 Value* readParameter(Engine& engine, ScriptTask& task, bool followReference) {
     if (task.top <= 0) {
@@ -116,23 +85,29 @@ Value* readParameter(Engine& engine, ScriptTask& task, bool followReference) {
     releaseValue(engine, value);
     // The global table is asked only when the task has no variable of this id, so that an
     // index out of range is reported once and no further indexes are taken.
-    VarTable& table = recordOf(task.locals, id) ? task.locals : engine.script.globals;
-    Value** slot = findreg(engine, table, task, id);
-    if (!slot) {
-        if (!recordOf(table, id)) scriptError(engine, task, "ngetvar", formatText(msg(Msg::UnusedVariable), id));
+    VarTable* table = &task.locals;
+    VarRecord* record = recordOf(task.locals, id);
+    if (!record) {
+        table = &engine.script.globals;
+        record = recordOf(engine.script.globals, id);
+    }
+    if (!record) {
+        scriptError(engine, task, "ngetvar", formatText(msg(Msg::UnusedVariable), id));
         return nullptr;
     }
-    if (*slot && (*slot)->type == VT_REFERENCE && followReference) slot = referencedSlot((*slot)->ref);
-    if (!slot || !*slot) {
+    Value** slot = record->dim1 == 0 ? &record->elements[0] : findreg(engine, *table, task, id);
+    if (!slot) return nullptr;
+    Value* target = *slot;
+    if (target && target->type == VT_REFERENCE && followReference) {
+        Value** referenced = referencedSlot(target->ref);
+        target = referenced ? *referenced : nullptr;
+    }
+    if (!target) {
         scriptError(engine, task, "ngetvar", formatText(msg(Msg::UninitialisedVariable), id));
         return nullptr;
     }
-    return copyValue(engine, **slot);
+    return copyValue(engine, *target);
 }
-
-}  // namespace
-
-Value* ngetvar(Engine& engine, ScriptTask& task) { return readParameter(engine, task, true); }
 
 Value* ngetvarKeepingReference(Engine& engine, ScriptTask& task) { return readParameter(engine, task, false); }
 
@@ -190,44 +165,45 @@ VarRecord* ngetbody(Engine& engine, ScriptTask& task) {
 
 namespace {
 
-// The element ngetslot takes, as a record and an index.
-std::optional<ElementRef> slotReference(Engine& engine, ScriptTask& task) {
-    VarRecord* record = ngetbody(engine, task);
-    if (!record) return std::nullopt;
-    if (record->dim1 == 0) return referenceTo(*record, 0);
+// The element of `record` whose indexes are on the stack, without messages; -1 when an
+// index is out of range.
+int32_t elementIndex(Engine& engine, ScriptTask& task, const VarRecord& record) {
+    if (record.dim1 == 0) return 0;
     int32_t column = ngetint(engine, task);
-    if (record->dim1 > 0) {
-        if (column < 0 || column >= record->dim1) return std::nullopt;
-        return referenceTo(*record, column);
-    }
-    int32_t width = -record->dim1;
-    if (column < 0 || column >= width) return std::nullopt;
+    if (record.dim1 > 0) return column >= 0 && column < record.dim1 ? column : -1;
+    int32_t width = -record.dim1;
+    if (column < 0 || column >= width) return -1;
     int32_t row = ngetint(engine, task);
-    if (row < 0 || row >= record->dim2) return std::nullopt;
-    return referenceTo(*record, row * width + column);
+    if (row < 0 || row >= record.dim2) return -1;
+    return row * width + column;
 }
 
 }  // namespace
 
 Value** ngetslot(Engine& engine, ScriptTask& task) {
-    std::optional<ElementRef> ref = slotReference(engine, task);
-    return ref ? referencedSlot(*ref) : nullptr;
-}
-
-std::optional<ElementRef> ngetdestReference(Engine& engine, ScriptTask& task) {
-    std::optional<ElementRef> ref = slotReference(engine, task);
-    if (!ref) return std::nullopt;
-    Value** slot = referencedSlot(*ref);
-    if (slot && *slot && (*slot)->type == VT_REFERENCE) {
-        if (!referencedSlot((*slot)->ref)) return std::nullopt;
-        return (*slot)->ref;
-    }
-    return ref;
+    VarRecord* record = ngetbody(engine, task);
+    if (!record) return nullptr;
+    int32_t index = elementIndex(engine, task, *record);
+    return index < 0 ? nullptr : &record->elements[static_cast<size_t>(index)];
 }
 
 Value** ngetdest(Engine& engine, ScriptTask& task) {
-    std::optional<ElementRef> ref = ngetdestReference(engine, task);
-    return ref ? referencedSlot(*ref) : nullptr;
+    Value** slot = ngetslot(engine, task);
+    if (slot && *slot && (*slot)->type == VT_REFERENCE) return referencedSlot((*slot)->ref);
+    return slot;
+}
+
+std::optional<ElementRef> ngetdestReference(Engine& engine, ScriptTask& task) {
+    VarRecord* record = ngetbody(engine, task);
+    if (!record) return std::nullopt;
+    int32_t index = elementIndex(engine, task, *record);
+    if (index < 0) return std::nullopt;
+    const Value* held = record->elements[static_cast<size_t>(index)];
+    if (held && held->type == VT_REFERENCE) {
+        if (!referencedSlot(held->ref)) return std::nullopt;
+        return held->ref;
+    }
+    return referenceTo(*record, index);
 }
 
 const StringData* valueText(Engine& engine, const Value* value) {

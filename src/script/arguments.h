@@ -13,23 +13,69 @@
 
 namespace vela {
 
+// The box shown when the pool is exhausted.
+void warnPoolExhausted(Engine& engine);
+// A push onto a full stack: a script error; the value is released.
+void refusePush(Engine& engine, ScriptTask& task, Value* value);
+// ngetvar's work for a variable on the stack, or an empty stack.
+Value* readParameter(Engine& engine, ScriptTask& task, bool followReference);
+
 // A new cell from the pool; when the pool is exhausted the warning box and none.
-Value* newValue(Engine& engine);
-void releaseValue(Engine& engine, Value* value);
+inline Value* newValue(Engine& engine) {
+    Value* value = takeCell(engine.script.pool);
+    if (!value) [[unlikely]] warnPoolExhausted(engine);
+    return value;
+}
+
+inline void releaseValue(Engine& engine, Value* value) { returnCell(engine.script.pool, value); }
+
+// A copy of a string value's body (none when it has none or the copy cannot be made).
+StringData* copyStringOf(const Value& value);
+
 // A new cell with the same type and payload; a string gets its own copy of the bytes.
-Value* copyValue(Engine& engine, const Value& value);
+inline Value* copyValue(Engine& engine, const Value& value) {
+    Value* copy = newValue(engine);
+    if (!copy) return nullptr;
+    copy->type = value.type;
+    copy->integer = value.integer;
+    if (value.type == VT_STRING) {
+        copy->string = copyStringOf(value);
+    } else {
+        copy->ref = value.ref;  // the whole payload (a reference's target, or nothing)
+    }
+    return copy;
+}
 
 // Pushes a value (or an empty entry for none). A push onto a full stack is a script
 // error and releases the value.
-void pushValue(Engine& engine, ScriptTask& task, Value* value);
+inline void pushValue(Engine& engine, ScriptTask& task, Value* value) {
+    if (task.top >= kParameterStackSize) [[unlikely]] {
+        refusePush(engine, task, value);
+        return;
+    }
+    task.stack[static_cast<size_t>(task.top++)] = value;
+}
+
 void pushInt(Engine& engine, ScriptTask& task, int32_t number);
 void pushReal(Engine& engine, ScriptTask& task, float number);
 void pushString(Engine& engine, ScriptTask& task, std::string_view bytes);  // length = bytes + 1
+
 // Pops the top entry without resolving it (none for an empty entry or an empty stack).
-Value* popEntry(ScriptTask& task);
+inline Value* popEntry(ScriptTask& task) {
+    return task.top > 0 ? task.stack[static_cast<size_t>(--task.top)] : nullptr;
+}
 
 // The top parameter, a variable resolved to a copy of its value; the caller owns it.
-Value* ngetvar(Engine& engine, ScriptTask& task);
+inline Value* ngetvar(Engine& engine, ScriptTask& task) {
+    if (task.top > 0) {
+        Value* value = task.stack[static_cast<size_t>(task.top - 1)];
+        if (value && value->type != VT_VARIABLE) {
+            --task.top;
+            return value;
+        }
+    }
+    return readParameter(engine, task, true);
+}
 // The same without following a reference held in the variable (argument passing).
 Value* ngetvarKeepingReference(Engine& engine, ScriptTask& task);
 int32_t ngetint(Engine& engine, ScriptTask& task);

@@ -71,7 +71,7 @@ bool callFunction(Engine& engine, ScriptTask& task, int32_t target, int32_t retu
     return task.ended;
 }
 
-void pushTyped(Engine& engine, ScriptTask& task, int32_t type, uint32_t payload) {
+inline void pushTyped(Engine& engine, ScriptTask& task, int32_t type, uint32_t payload) {
     Value* value = newValue(engine);
     if (value) {
         value->type = type;

@@ -6,13 +6,22 @@
 
 namespace vela {
 
+namespace {
+
+// Which cells are in the free list.
+std::vector<bool> freeCells(const ValuePool& pool) {
+    std::vector<bool> isFree(pool.cells.size(), false);
+    for (const Value* cell = pool.freeHead; cell; cell = cell->nextFree) {
+        isFree[static_cast<size_t>(cell->cellIndex)] = true;
+    }
+    return isFree;
+}
+
+}  // namespace
+
 void makePool(ValuePool& pool, int32_t capacity) {
     if (capacity < 0) capacity = 0;
-    std::vector<bool> isFree(pool.cells.size(), false);
-    for (int32_t index = pool.next.empty() ? -1 : pool.next[0]; index >= 0;
-         index = pool.next[static_cast<size_t>(index) + 1]) {
-        isFree[static_cast<size_t>(index)] = true;
-    }
+    std::vector<bool> isFree = freeCells(pool);
     auto oldCount = static_cast<int32_t>(pool.cells.size());
     if (capacity > oldCount) {
         auto block = std::make_unique<Value[]>(static_cast<size_t>(capacity - oldCount));
@@ -25,39 +34,17 @@ void makePool(ValuePool& pool, int32_t capacity) {
         pool.blocks.push_back(std::move(block));
     }
     pool.capacity = capacity;
-    pool.next.assign(pool.cells.size() + 1, -1);
-    int32_t* link = &pool.next[0];
+    pool.freeHead = nullptr;
+    Value** link = &pool.freeHead;
     for (int32_t i = 0; i < static_cast<int32_t>(pool.cells.size()); ++i) {
         if (!isFree[static_cast<size_t>(i)]) continue;
-        pool.cells[static_cast<size_t>(i)]->type = VT_UNUSED;
+        Value* cell = pool.cells[static_cast<size_t>(i)];
+        cell->type = VT_UNUSED;
+        cell->nextFree = nullptr;
         if (i >= capacity) continue;
-        *link = i;
-        link = &pool.next[static_cast<size_t>(i) + 1];
+        *link = cell;
+        link = &cell->nextFree;
     }
-}
-
-Value* takeCell(ValuePool& pool) {
-    int32_t index = pool.next.empty() ? -1 : pool.next[0];
-    if (index < 0) return nullptr;
-    pool.next[0] = pool.next[static_cast<size_t>(index) + 1];
-    Value* cell = pool.cells[static_cast<size_t>(index)];
-    cell->string = nullptr;
-    return cell;
-}
-
-void returnCell(ValuePool& pool, Value* value) {
-    if (!value) return;
-    if (value->type == VT_STRING) {
-        freeString(value->string);
-        value->string = nullptr;
-    }
-    int32_t index = value->cellIndex;
-    if (index >= pool.capacity) {
-        value->type = VT_UNUSED;  // beyond a shrunken pool: the cell leaves it
-        return;
-    }
-    pool.next[static_cast<size_t>(index) + 1] = pool.next[0];
-    pool.next[0] = index;
 }
 
 int32_t peakCellCount(const ValuePool& pool) {
@@ -69,8 +56,9 @@ int32_t peakCellCount(const ValuePool& pool) {
 }
 
 void freePool(ValuePool& pool) {
-    for (Value* cell : pool.cells) {
-        if (cell->type == VT_STRING) freeString(cell->string);
+    std::vector<bool> isFree = freeCells(pool);
+    for (const Value* cell : pool.cells) {
+        if (!isFree[static_cast<size_t>(cell->cellIndex)] && cell->type == VT_STRING) freeString(cell->string);
     }
     pool = ValuePool{};
 }

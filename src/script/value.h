@@ -49,6 +49,7 @@ struct Value {
     union {
         StringData* string = nullptr;  // VT_STRING, owned by the cell (none when allocation failed)
         ElementRef ref;                // VT_REFERENCE, not owned
+        Value* nextFree;               // a cell in the free list: the next free cell
     };
     int32_t cellIndex = 0;  // the cell's number in the pool
 };
@@ -58,13 +59,14 @@ inline int32_t typeOf(const Value* value) { return value ? value->type : VT_VOID
 
 inline constexpr int32_t kDefaultPoolCapacity = 32768;
 
-// Fixed-capacity pool with a last-in-first-out free list: `next[0]` is the first free
-// cell, `next[i + 1]` the free cell after cell i, -1 ends the chain. Cells live in blocks
-// that never move, so a pool made anew with live values keeps them valid.
+// Fixed-capacity pool with a last-in-first-out free list, chained through the free cells
+// themselves. Cells live in blocks that never move, so a pool made anew with live values
+// keeps them valid. A returned cell keeps its type code, so the cells whose type is not
+// VT_UNUSED are the most that have been in use at once.
 struct ValuePool {
     std::vector<std::unique_ptr<Value[]>> blocks;
     std::vector<Value*> cells;  // every cell ever made, by number
-    std::vector<int32_t> next;
+    Value* freeHead = nullptr;
     int32_t capacity = 0;
 };
 
@@ -72,14 +74,34 @@ struct ValuePool {
 // chained in ascending order. Cells still in use stay valid and out of the chain; those
 // beyond the new capacity leave the pool when they are returned.
 void makePool(ValuePool& pool, int32_t capacity);
-// Takes a cell, or none when the pool is exhausted (the caller shows the warning).
-Value* takeCell(ValuePool& pool);
-// Returns a cell to the pool; frees a string's text. Referenced targets are untouched.
-void returnCell(ValuePool& pool, Value* value);
 // Cells whose type is not VT_UNUSED: the peak number in use since the pool was made.
 int32_t peakCellCount(const ValuePool& pool);
 // Frees every string the cells still own and every cell.
 void freePool(ValuePool& pool);
+
+void freeString(StringData* string);
+
+// Takes a cell, or none when the pool is exhausted (the caller shows the warning).
+inline Value* takeCell(ValuePool& pool) {
+    Value* cell = pool.freeHead;
+    if (cell) {
+        pool.freeHead = cell->nextFree;
+        cell->string = nullptr;
+    }
+    return cell;
+}
+
+// Returns a cell to the pool; frees a string's text. Referenced targets are untouched.
+inline void returnCell(ValuePool& pool, Value* value) {
+    if (!value) return;
+    if (value->type == VT_STRING) freeString(value->string);
+    if (value->cellIndex >= pool.capacity) {
+        value->type = VT_UNUSED;  // beyond a shrunken pool: the cell leaves it
+        return;
+    }
+    value->nextFree = pool.freeHead;
+    pool.freeHead = value;
+}
 
 // The longest string a script may make; longer results count as a failed allocation.
 inline constexpr uint32_t kMaxStringLength = 64u << 20;
@@ -89,7 +111,6 @@ inline constexpr uint32_t kMaxStringLength = 64u << 20;
 StringData* makeString(std::string_view bytes);
 // A body of `length` bytes holding a copy of `source`'s block (for copies of values).
 StringData* copyString(const StringData& source);
-void freeString(StringData* string);
 // The characters: the bytes up to the first zero within the length.
 std::string_view stringText(const StringData* string);
 

@@ -131,11 +131,7 @@ TEST(ControlCommands, DimKeepsWhatFitsAndReleasesTheRest) {
     EXPECT_EQ(a->elements[3], nullptr);
     EXPECT_EQ(a->elements[4], nullptr);
     // The three kept values are the only cells in use besides none on the stack.
-    int32_t freeCells = 0;
-    for (int32_t i = h.engine.script.pool.next[0]; i >= 0; i = h.engine.script.pool.next[static_cast<size_t>(i) + 1]) {
-        ++freeCells;
-    }
-    EXPECT_EQ(freeCells, 64 - 3);
+    EXPECT_EQ(h.freeCellCount(), 64 - 3);
 }
 
 TEST(ControlCommands, ScalarBecomesTheFirstElementOfATwoDimensionalArray) {

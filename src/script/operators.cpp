@@ -1,0 +1,372 @@
+#include "script/operators.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "messages.h"
+#include "script/arguments.h"
+#include "script/opcodes.h"
+#include "script/script_error.h"
+#include "script/value_equality.h"
+
+namespace vela {
+
+namespace {
+
+// The error name of an operator, e.g. "演算(+)エラー".
+std::string operatorErrorName(const char* symbol) { return formatText(msg(Msg::OperatorError), symbol); }
+
+std::string cannotOperateMessage(const Value* left, const Value* right) {
+    return formatText(msg(Msg::CannotOperate), typeName(typeOf(left)).c_str(), typeName(typeOf(right)).c_str());
+}
+
+void reportDivisionByZero(Engine& engine, ScriptTask& task) {
+    scriptError(engine, task, msg(Msg::DivisionByZeroError), msg(Msg::DivisorZero));
+}
+
+// Integer arithmetic wraps modulo 2^32, as the processor does; unsigned arithmetic keeps
+// it free of undefined behaviour.
+int32_t wrapped(uint32_t bits) { return static_cast<int32_t>(bits); }
+uint32_t bitsOf(int32_t number) { return static_cast<uint32_t>(number); }
+
+// ---- the arithmetic rules of +, - and *, shared with +=, -=, ++ and -- ----
+
+enum class ArithmeticOutcome {
+    Done,                // `value` holds the result
+    PoolExhausted,       // the pool warning has been shown; no value
+    WrongTypes,          // the operand types have no such operation
+    StringNotAllocated,  // a concatenation too long to allocate
+};
+
+struct ArithmeticResult {
+    ArithmeticOutcome outcome = ArithmeticOutcome::Done;
+    Value* value = nullptr;
+};
+
+using ArithmeticRule = ArithmeticResult (*)(Engine& engine, const Value* left, const Value* right);
+
+// Both numbers and at least one of them a real: the operation is done on reals.
+bool isRealMix(const Value* left, const Value* right) {
+    int32_t a = typeOf(left);
+    int32_t b = typeOf(right);
+    return (a == VT_REAL && (b == VT_REAL || b == VT_INT)) || (a == VT_INT && b == VT_REAL);
+}
+
+bool bothOfType(const Value* left, const Value* right, int32_t type) {
+    return typeOf(left) == type && typeOf(right) == type;
+}
+
+float realOf(const Value& number) { return number.type == VT_REAL ? number.real : static_cast<float>(number.integer); }
+
+ArithmeticResult makeTyped(Engine& engine, int32_t type, int32_t payload) {
+    Value* value = newValue(engine);
+    if (!value) return {ArithmeticOutcome::PoolExhausted, nullptr};
+    value->type = type;
+    value->integer = payload;
+    return {ArithmeticOutcome::Done, value};
+}
+
+ArithmeticResult makeReal(Engine& engine, float number) {
+    Value* value = newValue(engine);
+    if (!value) return {ArithmeticOutcome::PoolExhausted, nullptr};
+    value->type = VT_REAL;
+    value->real = number;
+    return {ArithmeticOutcome::Done, value};
+}
+
+// The length a concatenation needs, its terminating zero included.
+size_t concatenatedLength(const Value& left, const Value& right) {
+    return stringText(left.string).size() + stringText(right.string).size() + 1;
+}
+
+ArithmeticResult concatenate(Engine& engine, const Value& left, const Value& right) {
+    std::string joined(stringText(left.string));
+    joined += stringText(right.string);
+    StringData* string = makeString(joined);
+    if (!string) return {ArithmeticOutcome::StringNotAllocated, nullptr};
+    Value* value = newValue(engine);
+    if (!value) {
+        freeString(string);
+        return {ArithmeticOutcome::PoolExhausted, nullptr};
+    }
+    value->type = VT_STRING;
+    value->string = string;
+    return {ArithmeticOutcome::Done, value};
+}
+
+ArithmeticResult addValues(Engine& engine, const Value* left, const Value* right) {
+    if (bothOfType(left, right, VT_INT)) {
+        return makeTyped(engine, VT_INT, wrapped(bitsOf(left->integer) + bitsOf(right->integer)));
+    }
+    if (isRealMix(left, right)) return makeReal(engine, realOf(*left) + realOf(*right));
+    if (bothOfType(left, right, VT_STRING)) return concatenate(engine, *left, *right);
+    if (typeOf(left) == VT_LABEL && typeOf(right) == VT_LABELDIFF) {
+        return makeTyped(engine, VT_LABEL, wrapped(bitsOf(left->integer) + bitsOf(right->integer)));
+    }
+    return {ArithmeticOutcome::WrongTypes, nullptr};
+}
+
+ArithmeticResult subtractValues(Engine& engine, const Value* left, const Value* right) {
+    if (bothOfType(left, right, VT_INT)) {
+        return makeTyped(engine, VT_INT, wrapped(bitsOf(left->integer) - bitsOf(right->integer)));
+    }
+    if (isRealMix(left, right)) return makeReal(engine, realOf(*left) - realOf(*right));
+    if (bothOfType(left, right, VT_LABEL)) {
+        return makeTyped(engine, VT_LABELDIFF, wrapped(bitsOf(left->integer) - bitsOf(right->integer)));
+    }
+    return {ArithmeticOutcome::WrongTypes, nullptr};
+}
+
+ArithmeticResult multiplyValues(Engine& engine, const Value* left, const Value* right) {
+    if (bothOfType(left, right, VT_INT)) {
+        return makeTyped(engine, VT_INT, wrapped(bitsOf(left->integer) * bitsOf(right->integer)));
+    }
+    if (isRealMix(left, right)) return makeReal(engine, realOf(*left) * realOf(*right));
+    return {ArithmeticOutcome::WrongTypes, nullptr};
+}
+
+// +, - and *: the result is pushed (an empty entry when the pool is exhausted).
+void arithmeticOperator(Engine& engine, ScriptTask& task, ArithmeticRule rule, const char* symbol) {
+    Value* right = ngetvar(engine, task);
+    Value* left = ngetvar(engine, task);
+    ArithmeticResult result = rule(engine, left, right);
+    switch (result.outcome) {
+        case ArithmeticOutcome::Done:
+        case ArithmeticOutcome::PoolExhausted: pushValue(engine, task, result.value); break;
+        case ArithmeticOutcome::WrongTypes:
+            scriptError(engine, task, operatorErrorName(symbol), cannotOperateMessage(left, right));
+            break;
+        case ArithmeticOutcome::StringNotAllocated:
+            scriptError(engine, task, operatorErrorName(symbol),
+                        formatText(msg(Msg::StringAllocation), static_cast<int>(concatenatedLength(*left, *right))));
+            break;
+    }
+    releaseValue(engine, left);
+    releaseValue(engine, right);
+}
+
+// old := old (rule) operand in the destination, when it holds a value.
+void updateDestination(Engine& engine, ScriptTask& task, Value** destination, const Value* operand,
+                       ArithmeticRule rule, const char* symbol) {
+    if (!destination || !*destination) return;
+    ArithmeticResult result = rule(engine, *destination, operand);
+    if (result.outcome != ArithmeticOutcome::Done) {
+        scriptError(engine, task, operatorErrorName(symbol), msg(Msg::CannotOperateOnType));
+        return;
+    }
+    releaseValue(engine, *destination);
+    *destination = result.value;
+}
+
+// += and -=: the value, then the destination.
+void compoundAssignment(Engine& engine, ScriptTask& task, ArithmeticRule rule, const char* symbol) {
+    Value* value = ngetvar(engine, task);
+    Value** destination = ngetdest(engine, task);
+    updateDestination(engine, task, destination, value, rule, symbol);
+    releaseValue(engine, value);
+}
+
+// ++ and --: the destination alone, changed by the integer 1.
+void stepDestination(Engine& engine, ScriptTask& task, ArithmeticRule rule, const char* symbol) {
+    Value one;
+    one.type = VT_INT;
+    one.integer = 1;
+    updateDestination(engine, task, ngetdest(engine, task), &one, rule, symbol);
+}
+
+// ---- comparisons ----
+
+// 1 when x is greater than y, else 0; -1 after the warning when they cannot be compared.
+int32_t greater(Engine& engine, ScriptTask& task, const Value* x, const Value* y) {
+    if (bothOfType(x, y, VT_INT)) return x->integer > y->integer ? 1 : 0;
+    // The integer is converted to a real; a not-a-number makes the comparison false.
+    if (isRealMix(x, y)) return realOf(*x) > realOf(*y) ? 1 : 0;
+    // string_view compares its bytes as unsigned chars, the order of strcmp.
+    if (bothOfType(x, y, VT_STRING)) return stringText(x->string).compare(stringText(y->string)) > 0 ? 1 : 0;
+    scriptWarning(engine, task, msg(Msg::ComparisonError),
+                  formatText(msg(Msg::Incomparable), typeName(typeOf(x)).c_str(), typeName(typeOf(y)).c_str()));
+    return -1;
+}
+
+void comparisonOperator(Engine& engine, ScriptTask& task, int k) {
+    Value* right = ngetvar(engine, task);
+    Value* left = ngetvar(engine, task);
+    int32_t result = 0;
+    switch (k) {
+        case OPR_GREATER: result = greater(engine, task, left, right); break;
+        case OPR_LESS: result = greater(engine, task, right, left); break;
+        case OPR_GREATER_EQUAL: result = greater(engine, task, right, left) == 0 ? 1 : 0; break;
+        case OPR_LESS_EQUAL: result = greater(engine, task, left, right) == 0 ? 1 : 0; break;
+        default: break;
+    }
+    pushInt(engine, task, result);
+    releaseValue(engine, left);
+    releaseValue(engine, right);
+}
+
+void equalityOperator(Engine& engine, ScriptTask& task, bool wantEqual) {
+    Value* right = ngetvar(engine, task);
+    Value* left = ngetvar(engine, task);
+    pushInt(engine, task, valuesEqual(left, right) == wantEqual ? 1 : 0);
+    releaseValue(engine, left);
+    releaseValue(engine, right);
+}
+
+// ---- integer-only operators ----
+
+using IntegerRule = int32_t (*)(int32_t left, int32_t right);
+
+void integerOperator(Engine& engine, ScriptTask& task, IntegerRule rule, const char* symbol) {
+    Value* right = ngetvar(engine, task);
+    Value* left = ngetvar(engine, task);
+    // A result cell that cannot be had is reported as the type error too.
+    Value* result = bothOfType(left, right, VT_INT) ? newValue(engine) : nullptr;
+    if (result) {
+        result->type = VT_INT;
+        result->integer = rule(left->integer, right->integer);
+        pushValue(engine, task, result);
+    } else {
+        scriptError(engine, task, operatorErrorName(symbol), cannotOperateMessage(left, right));
+    }
+    releaseValue(engine, left);
+    releaseValue(engine, right);
+}
+
+constexpr uint32_t kShiftCountMask = 31;  // shift counts are taken modulo 32
+
+int32_t shiftLeft(int32_t left, int32_t right) { return wrapped(bitsOf(left) << (bitsOf(right) & kShiftCountMask)); }
+int32_t shiftRight(int32_t left, int32_t right) { return left >> (bitsOf(right) & kShiftCountMask); }
+int32_t logicalAnd(int32_t left, int32_t right) { return left != 0 && right != 0 ? 1 : 0; }
+int32_t logicalOr(int32_t left, int32_t right) { return left != 0 || right != 0 ? 1 : 0; }
+int32_t bitAnd(int32_t left, int32_t right) { return left & right; }
+int32_t bitOr(int32_t left, int32_t right) { return left | right; }
+int32_t bitXor(int32_t left, int32_t right) { return left ^ right; }
+
+// ---- divisions ----
+
+void divide(Engine& engine, ScriptTask& task) {
+    float divisor = ngetreal(engine, task);
+    float dividend = ngetreal(engine, task);
+    if (divisor == 0.0f) {
+        reportDivisionByZero(engine, task);
+        pushInt(engine, task, 0);
+        return;
+    }
+    pushReal(engine, task, dividend / divisor);
+}
+
+// Truncating division. Dividing by -1 is a wrapping negation, so -2147483648 \ -1 gives
+// -2147483648 (the one quotient that does not fit) instead of trapping.
+int32_t truncatedQuotient(int32_t dividend, int32_t divisor) {
+    if (divisor == -1) return wrapped(0u - bitsOf(dividend));
+    return dividend / divisor;
+}
+
+// The remainder of the truncating division (the sign of the dividend); by -1 it is 0,
+// -2147483648 included.
+int32_t truncatedRemainder(int32_t dividend, int32_t divisor) { return divisor == -1 ? 0 : dividend % divisor; }
+
+void integerDivide(Engine& engine, ScriptTask& task) {
+    int32_t divisor = ngetint(engine, task);
+    int32_t dividend = ngetint(engine, task);
+    if (divisor == 0) {
+        reportDivisionByZero(engine, task);
+        pushInt(engine, task, 0);
+        return;
+    }
+    pushInt(engine, task, truncatedQuotient(dividend, divisor));
+}
+
+void remainderOperator(Engine& engine, ScriptTask& task) {
+    Value* right = ngetvar(engine, task);
+    Value* left = ngetvar(engine, task);
+    if (bothOfType(left, right, VT_INT)) {
+        if (right->integer == 0) {
+            reportDivisionByZero(engine, task);
+            pushInt(engine, task, 0);
+        } else {
+            pushInt(engine, task, truncatedRemainder(left->integer, right->integer));
+        }
+    } else if (isRealMix(left, right)) {
+        pushReal(engine, task, std::fmod(realOf(*left), realOf(*right)));
+    } else {
+        scriptError(engine, task, operatorErrorName("%"), cannotOperateMessage(left, right));
+    }
+    releaseValue(engine, left);
+    releaseValue(engine, right);
+}
+
+// ---- unary minus, assignment, end of statement ----
+
+void negate(Engine& engine, ScriptTask& task) {
+    Value* value = ngetvar(engine, task);
+    switch (typeOf(value)) {
+        case VT_INT: pushInt(engine, task, wrapped(0u - bitsOf(value->integer))); break;
+        case VT_REAL: pushReal(engine, task, -value->real); break;
+        default: scriptError(engine, task, operatorErrorName("minus"), msg(Msg::CannotOperateOnType)); break;
+    }
+    releaseValue(engine, value);
+}
+
+void assign(Engine& engine, ScriptTask& task) {
+    Value* value = ngetvar(engine, task);
+    Value** destination = ngetdest(engine, task);
+    if (!destination) {
+        releaseValue(engine, value);
+        scriptError(engine, task, msg(Msg::AssignmentError), msg(Msg::AssignTargetNotVariable));
+        return;
+    }
+    releaseValue(engine, *destination);
+    *destination = value;
+}
+
+void endStatement(Engine& engine, ScriptTask& task) {
+    int32_t remaining = task.top - task.frameBase();
+    if (remaining >= 2) {
+        scriptWarning(engine, task, msg(Msg::Warning), msg(Msg::TooManyLeftInStatement));
+    } else if (remaining == 1) {
+        scriptWarning(engine, task, msg(Msg::Warning), msg(Msg::ReturnValueNotAssigned));
+    }
+    while (task.top > task.frameBase()) releaseValue(engine, popEntry(task));
+}
+
+}  // namespace
+
+void operate(Engine& engine, ScriptTask& task, int k) {
+    switch (k) {
+        case OPR_EQUAL: return equalityOperator(engine, task, true);
+        case OPR_NOT_EQUAL: return equalityOperator(engine, task, false);
+        case OPR_GREATER_EQUAL:
+        case OPR_LESS_EQUAL:
+        case OPR_GREATER:
+        case OPR_LESS: return comparisonOperator(engine, task, k);
+        case OPR_SHIFT_LEFT: return integerOperator(engine, task, shiftLeft, "<<");
+        case OPR_SHIFT_RIGHT: return integerOperator(engine, task, shiftRight, ">>");
+        case OPR_LOGICAL_AND: return integerOperator(engine, task, logicalAnd, "&&");
+        case OPR_LOGICAL_OR: return integerOperator(engine, task, logicalOr, "||");
+        case OPR_BIT_AND: return integerOperator(engine, task, bitAnd, "&");
+        case OPR_BIT_OR: return integerOperator(engine, task, bitOr, "|");
+        case OPR_BIT_XOR: return integerOperator(engine, task, bitXor, "^");
+        case OPR_ADD: return arithmeticOperator(engine, task, addValues, "+");
+        case OPR_SUBTRACT: return arithmeticOperator(engine, task, subtractValues, "-");
+        case OPR_MULTIPLY: return arithmeticOperator(engine, task, multiplyValues, "*");
+        case OPR_DIVIDE: return divide(engine, task);
+        case OPR_INT_DIVIDE: return integerDivide(engine, task);
+        case OPR_REMAINDER: return remainderOperator(engine, task);
+        case OPR_NOP_13:
+        case OPR_NOP_14:
+        case OPR_NOP_16: return;
+        case OPR_END_OF_STATEMENT: return endStatement(engine, task);
+        case OPR_ASSIGN: return assign(engine, task);
+        case OPR_NEGATE: return negate(engine, task);
+        case OPR_ADD_ASSIGN: return compoundAssignment(engine, task, addValues, "+=");
+        case OPR_SUBTRACT_ASSIGN: return compoundAssignment(engine, task, subtractValues, "-=");
+        case OPR_INCREMENT: return stepDestination(engine, task, addValues, "++");
+        case OPR_DECREMENT: return stepDestination(engine, task, subtractValues, "--");
+        default: scriptError(engine, task, msg(Msg::OperationError), msg(Msg::UnknownOperator)); return;
+    }
+}
+
+}  // namespace vela

@@ -1,0 +1,19 @@
+// Reading and writing whole files for the vela-tool subcommands.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vela::tools {
+
+// None when the file cannot be read (missing, a folder, no permission).
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path);
+
+// Writes a temporary file beside `path` and renames it over `path`, so that a failure never
+// leaves a partial file. False on failure.
+bool writeWholeFile(const std::string& path, std::span<const uint8_t> bytes);
+
+}  // namespace vela::tools

@@ -1,0 +1,47 @@
+// vela-tool: the modders' and translators' tools, one subcommand each.
+#include <array>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "tools/script_tool.h"
+#include "tools/tool_command.h"
+
+namespace {
+
+using vela::tools::ToolCommand;
+
+constexpr std::array kToolCommands = {
+    ToolCommand{"script", vela::tools::kScriptToolUsage, vela::tools::runScriptTool},
+};
+
+void printUsage(std::ostream& out) {
+    out << "usage: vela-tool SUBCOMMAND ARGUMENTS...\n\n";
+    for (const ToolCommand& command : kToolCommands) {
+        std::string_view lines = command.usage;
+        while (!lines.empty()) {
+            size_t end = lines.find('\n');
+            out << "  vela-tool " << lines.substr(0, end) << '\n';
+            lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        printUsage(std::cout);
+        return vela::tools::kExitUsage;
+    }
+    for (const ToolCommand& command : kToolCommands) {
+        if (arguments.empty() || arguments[0] != command.name) continue;
+        int status = command.run(std::span(arguments).subspan(1), std::cout, std::cerr);
+        if (status == vela::tools::kExitUsage) printUsage(std::cerr);
+        return status;
+    }
+    if (!arguments.empty()) std::cerr << "vela-tool: unknown subcommand '" << arguments[0] << "'\n";
+    printUsage(std::cerr);
+    return vela::tools::kExitUsage;
+}
