@@ -78,14 +78,14 @@ public:
         code_ = vela::tools::assemble(kScript, "bench").code;
     }
 
-    // One run of the loop to its end.
+    // One run of the loop to its end, as the scheduler runs a due task.
     void run() {
         vela::ScriptTask* task = vela::newTaskRecord(engine_);
         task->code.data = code_.data();
         task->code.size = static_cast<int32_t>(code_.size());
         task->ended = false;
-        while (!vela::runTask(engine_, *task)) {
-        }
+        task->wake = 0;
+        vela::runTaskWhileDue(engine_, *task, 1);
         task->code.data = nullptr;  // the bytes belong to this object
         vela::destroyTask(engine_, task->ownIndex);
     }

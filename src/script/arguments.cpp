@@ -82,7 +82,6 @@ Value* readParameter(Engine& engine, ScriptTask& task, bool followReference) {
     Value* value = popEntry(task);
     if (!value || value->type != VT_VARIABLE) return value;
     int32_t id = value->integer;
-    releaseValue(engine, value);
     // The global table is asked only when the task has no variable of this id, so that an
     // index out of range is reported once and no further indexes are taken.
     VarTable* table = &task.locals;
@@ -91,22 +90,41 @@ Value* readParameter(Engine& engine, ScriptTask& task, bool followReference) {
         table = &engine.script.globals;
         record = recordOf(engine.script.globals, id);
     }
-    if (!record) {
-        scriptError(engine, task, "ngetvar", formatText(msg(Msg::UnusedVariable), id));
-        return nullptr;
+    Value** slot = nullptr;
+    if (record && record->dim1 == 0) {
+        slot = &record->elements[0];
+    } else {
+        // Reading the indexes releases cells, so the variable's cell goes back first.
+        releaseValue(engine, value);
+        value = nullptr;
+        if (!record) {
+            scriptError(engine, task, "ngetvar", formatText(msg(Msg::UnusedVariable), id));
+            return nullptr;
+        }
+        slot = findreg(engine, *table, task, id);
+        if (!slot) return nullptr;
     }
-    Value** slot = record->dim1 == 0 ? &record->elements[0] : findreg(engine, *table, task, id);
-    if (!slot) return nullptr;
     Value* target = *slot;
     if (target && target->type == VT_REFERENCE && followReference) {
         Value** referenced = referencedSlot(target->ref);
         target = referenced ? *referenced : nullptr;
     }
     if (!target) {
+        releaseValue(engine, value);
         scriptError(engine, task, "ngetvar", formatText(msg(Msg::UninitialisedVariable), id));
         return nullptr;
     }
-    return copyValue(engine, *target);
+    if (!value) return copyValue(engine, *target);
+    // A scalar: the variable's cell would be released and taken straight back for the copy
+    // (the pool gives out the cell returned last), so the copy is written into it.
+    value->type = target->type;
+    value->integer = target->integer;
+    if (target->type == VT_STRING) {
+        value->string = copyStringOf(*target);
+    } else {
+        value->ref = target->ref;
+    }
+    return value;
 }
 
 Value* ngetvarKeepingReference(Engine& engine, ScriptTask& task) { return readParameter(engine, task, false); }
@@ -147,7 +165,7 @@ int32_t ngetint(Engine& engine, ScriptTask& task) { return valueToInt(engine, ta
 
 float ngetreal(Engine& engine, ScriptTask& task) { return valueToReal(engine, task, ngetvar(engine, task)); }
 
-VarRecord* ngetbody(Engine& engine, ScriptTask& task) {
+VarRecord* readBody(Engine& engine, ScriptTask& task) {
     if (task.top <= 0) {
         scriptError(engine, task, "ngetbody", msg(Msg::NoVariable));
         return nullptr;
@@ -180,17 +198,9 @@ int32_t elementIndex(Engine& engine, ScriptTask& task, const VarRecord& record) 
 
 }  // namespace
 
-Value** ngetslot(Engine& engine, ScriptTask& task) {
-    VarRecord* record = ngetbody(engine, task);
-    if (!record) return nullptr;
-    int32_t index = elementIndex(engine, task, *record);
-    return index < 0 ? nullptr : &record->elements[static_cast<size_t>(index)];
-}
-
-Value** ngetdest(Engine& engine, ScriptTask& task) {
-    Value** slot = ngetslot(engine, task);
-    if (slot && *slot && (*slot)->type == VT_REFERENCE) return referencedSlot((*slot)->ref);
-    return slot;
+Value** arrayElement(Engine& engine, ScriptTask& task, VarRecord& record) {
+    int32_t index = elementIndex(engine, task, record);
+    return index < 0 ? nullptr : &record.elements[static_cast<size_t>(index)];
 }
 
 std::optional<ElementRef> ngetdestReference(Engine& engine, ScriptTask& task) {

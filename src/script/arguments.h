@@ -73,6 +73,19 @@ inline Value* ngetvar(Engine& engine, ScriptTask& task) {
             --task.top;
             return value;
         }
+        // The common case of a variable: a task's scalar holding a number. Its cell would
+        // be released and taken straight back for the copy (the pool gives out the cell
+        // returned last), so the copy is written into it.
+        if (value) {
+            const VarRecord* record = recordOf(task.locals, value->integer);
+            const Value* held = record && record->dim1 == 0 ? record->elements[0] : nullptr;
+            if (held && (held->type == VT_INT || held->type == VT_REAL)) {
+                --task.top;
+                value->type = held->type;
+                value->integer = held->integer;
+                return value;
+            }
+        }
     }
     return readParameter(engine, task, true);
 }
@@ -83,14 +96,42 @@ float ngetreal(Engine& engine, ScriptTask& task);
 // Converts and releases a value as ngetint and ngetreal do.
 int32_t valueToInt(Engine& engine, ScriptTask& task, Value* value);
 float valueToReal(Engine& engine, ScriptTask& task, Value* value);
+// ngetbody's work for anything but a variable the task has.
+VarRecord* readBody(Engine& engine, ScriptTask& task);
+
 // Pops a VT_VARIABLE and returns its record, creating a local scalar for an unknown id.
-VarRecord* ngetbody(Engine& engine, ScriptTask& task);
+inline VarRecord* ngetbody(Engine& engine, ScriptTask& task) {
+    if (task.top > 0) {
+        Value* value = task.stack[static_cast<size_t>(task.top - 1)];
+        if (value && value->type == VT_VARIABLE) {
+            if (VarRecord* local = recordOf(task.locals, value->integer)) {
+                --task.top;
+                releaseValue(engine, value);
+                return local;
+            }
+        }
+    }
+    return readBody(engine, task);
+}
 // The element of `id` in `table`, its indexes read from the stack, with bound messages.
 Value** findreg(Engine& engine, VarTable& table, ScriptTask& task, int32_t id);
+// The element of an array whose indexes are on the stack, without messages; none when an
+// index is out of range.
+Value** arrayElement(Engine& engine, ScriptTask& task, VarRecord& record);
+
 // ngetbody, then the element by indexes from the stack, without messages.
-Value** ngetslot(Engine& engine, ScriptTask& task);
+inline Value** ngetslot(Engine& engine, ScriptTask& task) {
+    VarRecord* record = ngetbody(engine, task);
+    if (!record) return nullptr;
+    return record->dim1 == 0 ? &record->elements[0] : arrayElement(engine, task, *record);
+}
+
 // ngetslot, then one step through a reference held in the slot: an assignment's target.
-Value** ngetdest(Engine& engine, ScriptTask& task);
+inline Value** ngetdest(Engine& engine, ScriptTask& task) {
+    Value** slot = ngetslot(engine, task);
+    if (slot && *slot && (*slot)->type == VT_REFERENCE) return referencedSlot((*slot)->ref);
+    return slot;
+}
 // Where ngetdest leads, as a reference to it (what argref stores).
 std::optional<ElementRef> ngetdestReference(Engine& engine, ScriptTask& task);
 

@@ -82,13 +82,34 @@ inline void pushTyped(Engine& engine, ScriptTask& task, int32_t type, uint32_t p
 
 }  // namespace
 
-bool runTask(Engine& engine, ScriptTask& task) {
+namespace {
+
+// The task is left after a command or a call; with `stayWhileDue` the interpreter goes on
+// at once instead when the scheduler would run the task again anyway.
+template <bool stayWhileDue>
+bool execute(Engine& engine, ScriptTask& task, int32_t now) {
     const int32_t& quitState = engine.shell.quitState;
     if (quitState != 0) return task.ended;
-    const uint8_t* code = task.code.data;
-    const int32_t size = task.code.size;
-    int32_t pos = task.code.pos;
     const bool trace = engine.shell.trace;
+    // A command may load other code into the task (exec), so these are taken afresh
+    // whenever one has run.
+    const uint8_t* code;
+    int32_t size;
+    int32_t pos;
+    auto resume = [&] {
+        code = task.code.data;
+        size = task.code.size;
+        pos = task.code.pos;
+    };
+    auto leave = [&]() -> bool {
+        if (!stayWhileDue || task.ended || quitState != 0 ||
+            !(static_cast<uint32_t>(task.wake) < static_cast<uint32_t>(now))) {
+            return true;
+        }
+        resume();
+        return false;
+    };
+    resume();
 
     for (;;) {
         if (static_cast<uint32_t>(pos) >= static_cast<uint32_t>(size)) {
@@ -138,17 +159,23 @@ bool runTask(Engine& engine, ScriptTask& task) {
                 task.code.pos = pos + width;
                 if (trace) traceCommand(task, start, id);
                 dispatchCommand(engine, task, id);
-                return task.ended;
+                if (leave()) return task.ended;
+                continue;
             }
-            case 0x06: case 0x16: case 0x26:
+            case 0x06: case 0x16: case 0x26: {
                 if (trace) traceLine(task, start, "(call)", static_cast<int32_t>(operand));
-                return callFunction(engine, task, static_cast<int32_t>(operand), pos + width);
+                bool result = callFunction(engine, task, static_cast<int32_t>(operand), pos + width);
+                if (quitState != 0 || result) return result;
+                if (leave()) return result;
+                continue;
+            }
             case OP_GLOBAL: case OP_IFGOTO: case OP_GOTO: case OP_RETURN: {
                 int32_t id = kOneByteCommands[opcode - OP_GLOBAL];
                 task.code.pos = pos;
                 if (trace) traceCommand(task, start, id);
                 dispatchCommand(engine, task, id);
-                return task.ended;
+                if (leave()) return task.ended;
+                continue;
             }
             default:
                 if (opcode >= OP_OPERATOR_FIRST && opcode <= OP_OPERATOR_LAST) {
@@ -166,5 +193,11 @@ bool runTask(Engine& engine, ScriptTask& task) {
         if (quitState != 0) return task.ended;
     }
 }
+
+}  // namespace
+
+bool runTask(Engine& engine, ScriptTask& task) { return execute<false>(engine, task, 0); }
+
+bool runTaskWhileDue(Engine& engine, ScriptTask& task, int32_t now) { return execute<true>(engine, task, now); }
 
 }  // namespace vela

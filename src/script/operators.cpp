@@ -1,5 +1,6 @@
 #include "script/operators.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -127,8 +128,10 @@ ArithmeticResult multiplyValues(Engine& engine, const Value* left, const Value* 
     return {ArithmeticOutcome::WrongTypes, nullptr};
 }
 
-// +, - and *: the result is pushed (an empty entry when the pool is exhausted).
-void arithmeticOperator(Engine& engine, ScriptTask& task, ArithmeticRule rule, const char* symbol) {
+// +, - and *: the result is pushed (an empty entry when the pool is exhausted). The rule is
+// a template argument so that it is compiled into each operator.
+template <ArithmeticRule rule>
+void arithmeticOperator(Engine& engine, ScriptTask& task, const char* symbol) {
     Value* right = ngetvar(engine, task);
     Value* left = ngetvar(engine, task);
     ArithmeticResult result = rule(engine, left, right);
@@ -332,41 +335,83 @@ void endStatement(Engine& engine, ScriptTask& task) {
     while (task.top > task.frameBase()) releaseValue(engine, popEntry(task));
 }
 
+using OperatorHandler = void (*)(Engine& engine, ScriptTask& task);
+
+template <int k>
+void compare(Engine& engine, ScriptTask& task) {
+    comparisonOperator(engine, task, k);
+}
+template <IntegerRule rule, const char* symbol>
+void integerOperation(Engine& engine, ScriptTask& task) {
+    integerOperator(engine, task, rule, symbol);
+}
+template <ArithmeticRule rule, const char* symbol>
+void arithmetic(Engine& engine, ScriptTask& task) {
+    arithmeticOperator<rule>(engine, task, symbol);
+}
+template <ArithmeticRule rule, const char* symbol>
+void compound(Engine& engine, ScriptTask& task) {
+    compoundAssignment(engine, task, rule, symbol);
+}
+template <ArithmeticRule rule, const char* symbol>
+void step(Engine& engine, ScriptTask& task) {
+    stepDestination(engine, task, rule, symbol);
+}
+void equal(Engine& engine, ScriptTask& task) { equalityOperator(engine, task, true); }
+void notEqual(Engine& engine, ScriptTask& task) { equalityOperator(engine, task, false); }
+void noOperation(Engine&, ScriptTask&) {}
+void unknownOperator(Engine& engine, ScriptTask& task) {
+    scriptError(engine, task, msg(Msg::OperationError), msg(Msg::UnknownOperator));
+}
+
+constexpr char kShiftLeftSymbol[] = "<<", kShiftRightSymbol[] = ">>", kAndSymbol[] = "&&", kOrSymbol[] = "||",
+               kBitAndSymbol[] = "&", kBitOrSymbol[] = "|", kBitXorSymbol[] = "^", kAddSymbol[] = "+",
+               kSubtractSymbol[] = "-", kMultiplySymbol[] = "*", kAddAssignSymbol[] = "+=",
+               kSubtractAssignSymbol[] = "-=", kIncrementSymbol[] = "++", kDecrementSymbol[] = "--";
+
+constexpr int kOperatorCount = OP_OPERATOR_LAST - OP_OPERATOR_FIRST + 1;
+
+// The operators by number; the numbers without an operator report it.
+constexpr std::array<OperatorHandler, kOperatorCount> kOperators = [] {
+    std::array<OperatorHandler, kOperatorCount> table{};
+    table.fill(unknownOperator);
+    table[OPR_EQUAL] = equal;
+    table[OPR_NOT_EQUAL] = notEqual;
+    table[OPR_GREATER_EQUAL] = compare<OPR_GREATER_EQUAL>;
+    table[OPR_LESS_EQUAL] = compare<OPR_LESS_EQUAL>;
+    table[OPR_SHIFT_LEFT] = integerOperation<shiftLeft, kShiftLeftSymbol>;
+    table[OPR_SHIFT_RIGHT] = integerOperation<shiftRight, kShiftRightSymbol>;
+    table[OPR_LOGICAL_AND] = integerOperation<logicalAnd, kAndSymbol>;
+    table[OPR_LOGICAL_OR] = integerOperation<logicalOr, kOrSymbol>;
+    table[OPR_ADD] = arithmetic<addValues, kAddSymbol>;
+    table[OPR_SUBTRACT] = arithmetic<subtractValues, kSubtractSymbol>;
+    table[OPR_MULTIPLY] = arithmetic<multiplyValues, kMultiplySymbol>;
+    table[OPR_DIVIDE] = divide;
+    table[OPR_REMAINDER] = remainderOperator;
+    table[OPR_GREATER] = compare<OPR_GREATER>;
+    table[OPR_LESS] = compare<OPR_LESS>;
+    table[OPR_BIT_AND] = integerOperation<bitAnd, kBitAndSymbol>;
+    table[OPR_BIT_OR] = integerOperation<bitOr, kBitOrSymbol>;
+    table[OPR_BIT_XOR] = integerOperation<bitXor, kBitXorSymbol>;
+    table[OPR_NOP_13] = noOperation;
+    table[OPR_NOP_14] = noOperation;
+    table[OPR_END_OF_STATEMENT] = endStatement;
+    table[OPR_NOP_16] = noOperation;
+    table[OPR_ASSIGN] = assign;
+    table[OPR_NEGATE] = negate;
+    table[OPR_ADD_ASSIGN] = compound<addValues, kAddAssignSymbol>;
+    table[OPR_SUBTRACT_ASSIGN] = compound<subtractValues, kSubtractAssignSymbol>;
+    table[OPR_INCREMENT] = step<addValues, kIncrementSymbol>;
+    table[OPR_DECREMENT] = step<subtractValues, kDecrementSymbol>;
+    table[OPR_INT_DIVIDE] = integerDivide;
+    return table;
+}();
+
 }  // namespace
 
 void operate(Engine& engine, ScriptTask& task, int k) {
-    switch (k) {
-        case OPR_EQUAL: return equalityOperator(engine, task, true);
-        case OPR_NOT_EQUAL: return equalityOperator(engine, task, false);
-        case OPR_GREATER_EQUAL:
-        case OPR_LESS_EQUAL:
-        case OPR_GREATER:
-        case OPR_LESS: return comparisonOperator(engine, task, k);
-        case OPR_SHIFT_LEFT: return integerOperator(engine, task, shiftLeft, "<<");
-        case OPR_SHIFT_RIGHT: return integerOperator(engine, task, shiftRight, ">>");
-        case OPR_LOGICAL_AND: return integerOperator(engine, task, logicalAnd, "&&");
-        case OPR_LOGICAL_OR: return integerOperator(engine, task, logicalOr, "||");
-        case OPR_BIT_AND: return integerOperator(engine, task, bitAnd, "&");
-        case OPR_BIT_OR: return integerOperator(engine, task, bitOr, "|");
-        case OPR_BIT_XOR: return integerOperator(engine, task, bitXor, "^");
-        case OPR_ADD: return arithmeticOperator(engine, task, addValues, "+");
-        case OPR_SUBTRACT: return arithmeticOperator(engine, task, subtractValues, "-");
-        case OPR_MULTIPLY: return arithmeticOperator(engine, task, multiplyValues, "*");
-        case OPR_DIVIDE: return divide(engine, task);
-        case OPR_INT_DIVIDE: return integerDivide(engine, task);
-        case OPR_REMAINDER: return remainderOperator(engine, task);
-        case OPR_NOP_13:
-        case OPR_NOP_14:
-        case OPR_NOP_16: return;
-        case OPR_END_OF_STATEMENT: return endStatement(engine, task);
-        case OPR_ASSIGN: return assign(engine, task);
-        case OPR_NEGATE: return negate(engine, task);
-        case OPR_ADD_ASSIGN: return compoundAssignment(engine, task, addValues, "+=");
-        case OPR_SUBTRACT_ASSIGN: return compoundAssignment(engine, task, subtractValues, "-=");
-        case OPR_INCREMENT: return stepDestination(engine, task, addValues, "++");
-        case OPR_DECREMENT: return stepDestination(engine, task, subtractValues, "--");
-        default: scriptError(engine, task, msg(Msg::OperationError), msg(Msg::UnknownOperator)); return;
-    }
+    if (k < 0 || k >= kOperatorCount) return unknownOperator(engine, task);
+    kOperators[static_cast<size_t>(k)](engine, task);
 }
 
 }  // namespace vela

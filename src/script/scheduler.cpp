@@ -19,11 +19,8 @@ void runDueTasks(Engine& engine, int32_t now) {
             bool ended = false;
             // Compared as unsigned numbers: a task keeps the processor until its wake-up
             // time is no longer before the pass time.
-            while (quitState == 0 && static_cast<uint32_t>(task.wake) < static_cast<uint32_t>(now)) {
-                if (runTask(engine, task)) {
-                    ended = true;
-                    break;
-                }
+            if (quitState == 0 && static_cast<uint32_t>(task.wake) < static_cast<uint32_t>(now)) {
+                ended = runTaskWhileDue(engine, task, now);
             }
             if (!ended) {
                 previous = slot;
