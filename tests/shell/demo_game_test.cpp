@@ -22,23 +22,51 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
+// A copy of the demo game folder, played by the vela program with `options`; its
+// standard output and error are kept in output.txt inside the copy.
+class DemoRun {
+public:
+    explicit DemoRun(const std::string& options)
+        : game(fs::temp_directory_path() / ("vela-demo-" + std::to_string(std::random_device{}()))) {
+        fs::copy(fs::path(VELA_BINARY_DIR) / "demo", game, fs::copy_options::recursive);
+        fs::remove(game / "save" / "vela_error.log");
+        std::string command = "\"" + (fs::path(VELA_BINARY_DIR) / "vela").string() + "\" --game \"" +
+                              game.string() + "\" " + options + " > \"" + (game / "output.txt").string() + "\" 2>&1";
+        status = std::system(command.c_str());
+    }
+    ~DemoRun() { fs::remove_all(game); }
+    std::string output() const { return readFile(game / "output.txt"); }
+
+    fs::path game;
+    int status = -1;
+};
+
 TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
-    fs::path game = fs::temp_directory_path() / ("vela-demo-" + std::to_string(std::random_device{}()));
-    fs::copy(fs::path(VELA_BINARY_DIR) / "demo", game, fs::copy_options::recursive);
-    fs::remove(game / "save" / "vela_error.log");
-    fs::path output = game / "output.txt";
-    std::string command = "\"" + (fs::path(VELA_BINARY_DIR) / "vela").string() + "\" --game \"" + game.string() +
-                          "\" --headless --virtual-clock > \"" + output.string() + "\" 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(output);
+    DemoRun run("--headless --virtual-clock");
+    EXPECT_EQ(run.status, 0) << run.output();
+    fs::path game = run.game;
 
     std::string log = cp932ToUtf8(readFile(game / "save" / "vela_error.log"));
     for (const char* entry : {"情報\r\n起動しました", "情報\r\nゲームを開始します", "情報\r\nゲームを終了しました"}) {
         EXPECT_NE(log.find(entry), std::string::npos) << entry << " is missing from the log:\n" << log;
     }
-    std::string shown = readFile(output);
+    std::string shown = run.output();
     EXPECT_NE(shown.find("multiply(6, 7) = 42"), std::string::npos) << shown;
     EXPECT_NE(shown.find("the worker counted to 3"), std::string::npos) << shown;
-    fs::remove_all(game);
+}
+
+TEST(DemoGame, TraceNamesEveryCommandWithTaskScriptAndPosition) {
+    DemoRun run("--headless --virtual-clock --trace");
+    EXPECT_EQ(run.status, 0);
+    std::string shown = run.output();
+    EXPECT_NE(shown.find("vela: trace: task 0 corvaHDtrial 000002 caption 0x018\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("vela: trace: task 1 worker "), std::string::npos);
+}
+
+TEST(DemoGame, CommandLineErrors) {
+    EXPECT_NE(DemoRun("--run-ms soon").status, 0);
+    EXPECT_NE(DemoRun("--no-such-option").status, 0);
+    EXPECT_EQ(DemoRun("--headless --virtual-clock --run-ms 300").status, 0);
 }
 
 }  // namespace
