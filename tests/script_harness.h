@@ -69,6 +69,8 @@ public:
     struct Box {
         std::string text;
         std::string caption;
+        // The error name of a script error's caption "NAME in LINE(POSITION:SCRIPT)".
+        std::string errorName() const { return caption.substr(0, caption.find(" in ")); }
     };
     std::vector<Box> boxes() const;
 

@@ -47,7 +47,7 @@ TEST_P(ControlErrors, Report) {
     h.run(GetParam().source);
     ASSERT_FALSE(h.boxes().empty());
     EXPECT_EQ(h.boxes()[0].text, GetParam().message);
-    EXPECT_EQ(h.boxes()[0].caption.substr(0, h.boxes()[0].caption.find(" in ")), GetParam().errorName);
+    EXPECT_EQ(h.boxes()[0].errorName(), GetParam().errorName);
 }
 
 INSTANTIATE_TEST_SUITE_P(

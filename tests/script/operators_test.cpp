@@ -51,7 +51,7 @@ void expectLastBox(const ScriptHarness& h, const std::string& name, const std::s
     std::vector<ScriptHarness::Box> boxes = h.boxes();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text, text);
-    EXPECT_EQ(boxes.back().caption.substr(0, boxes.back().caption.find(" in ")), name);
+    EXPECT_EQ(boxes.back().errorName(), name);
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ TEST(StringCommands, ErrorsAreFatalAndPushNothing) {
         std::vector<ScriptHarness::Box> boxes = h.boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, c.message);
-        EXPECT_EQ(boxes[0].caption.substr(0, boxes[0].caption.find(" in ")), c.name);
+        EXPECT_EQ(boxes[0].errorName(), c.name);
         EXPECT_TRUE(task.ended);
         EXPECT_EQ(h.stackDepth(), 0);
     }
