@@ -121,14 +121,14 @@ const std::string& typeName(int32_t type) {
     return names[static_cast<size_t>(type + 1)];
 }
 
-std::string formatText(const std::string& format, ...) {
+std::string formatPrintf(const char* format, ...) {
     constexpr size_t kFormatLimit = 4096;
     char buffer[kFormatLimit];
     va_list args;
     va_start(args, format);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    int length = std::vsnprintf(buffer, sizeof buffer, format.c_str(), args);
+    int length = std::vsnprintf(buffer, sizeof buffer, format, args);
 #pragma GCC diagnostic pop
     va_end(args);
     if (length < 0) return {};

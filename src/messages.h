@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace vela {
 
@@ -92,7 +93,14 @@ enum class Msg {
 const std::string& msg(Msg id);
 
 // printf formatting of a code page 932 format (the formats above), cut at 4095 bytes.
-std::string formatText(const std::string& format, ...);
+std::string formatPrintf(const char* format, ...);
+
+template <class... Arguments>
+std::string formatText(const std::string& format, Arguments... arguments) {
+    static_assert(((std::is_arithmetic_v<Arguments> || std::is_pointer_v<Arguments>)&&...),
+                  "printf takes numbers and C strings");
+    return formatPrintf(format.c_str(), arguments...);
+}
 
 // The type-name text of a value type code (-1 to 9), code page 932.
 const std::string& typeName(int32_t type);
