@@ -30,10 +30,13 @@ bool writeWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
             return false;
         }
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) std::filesystem::remove(temporary, error);
-    return !error;
+    std::error_code renameError;
+    std::filesystem::rename(temporary, path, renameError);
+    if (renameError) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+    }
+    return !renameError;
 }
 
 }  // namespace vela::tools

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
         printUsage(std::cout);
-        return vela::tools::kExitUsage;
+        return vela::tools::kExitSuccess;
     }
     for (const ToolCommand& command : kToolCommands) {
         if (arguments.empty() || arguments[0] != command.name) continue;
