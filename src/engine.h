@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "resource/resource_state.h"
 #include "script/script_state.h"
 #include "shell/shell_state.h"
 
@@ -15,6 +16,7 @@ struct Engine {
 
     platform::Platform& platform;
     ScriptState script;
+    ResourceState resource;
     ShellState shell;
 };
 
