@@ -23,13 +23,20 @@ void logInformation(Engine& engine, Msg entry) { logError(engine, msg(Msg::Infor
 }  // namespace
 
 void applyGameOptions(Engine& engine, const std::vector<std::string>& tokens) {
-    for (const std::string& token : tokens) {
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const std::string& token = tokens[i];
         if (token.size() > kOptionTokenLimit || token.size() < 2 || token[0] != '-') continue;
+        // The value follows in the same token ("-v50000"); a value given as the next token
+        // ("-v 50000") is taken too, where the original read an empty value.
+        auto value = [&](size_t prefix) {
+            if (token.size() > prefix || i + 1 >= tokens.size()) return token.substr(prefix);
+            return tokens[++i];
+        };
         switch (token[1]) {
             case 'c':
-                if (token.size() >= 3 && token[2] == 'd') engine.shell.discProbeName = token.substr(3);
+                if (token.size() >= 3 && token[2] == 'd') engine.shell.discProbeName = value(3);
                 break;
-            case 'v': engine.shell.valueCellCount = crtAtoi(std::string_view(token).substr(2)); break;
+            case 'v': engine.shell.valueCellCount = crtAtoi(value(2)); break;
             case 'w': engine.shell.singleInstance = false; break;
             default: break;
         }

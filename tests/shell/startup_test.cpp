@@ -72,6 +72,9 @@ TEST(Startup, GameOptionsOnTheCommandLine) {
     EXPECT_EQ(h.engine.shell.valueCellCount, 500);
     EXPECT_EQ(h.engine.shell.discProbeName, "probe.atm");
     EXPECT_FALSE(h.engine.shell.singleInstance);
+    applyGameOptions(h.engine, {"-v", "700", "-cd", "disc.atm"});
+    EXPECT_EQ(h.engine.shell.valueCellCount, 700);
+    EXPECT_EQ(h.engine.shell.discProbeName, "disc.atm");
 }
 
 TEST(Startup, ValueCellOptionSetsThePool) {
