@@ -57,7 +57,9 @@ loop:   lab done
 done:   cmd end
 )";
 constexpr int64_t kSetupInstructions = 8;
-constexpr int64_t kInstructionsPerIteration = 22;
+// The test (5: lab, var, int, op <, cmd ifgoto), s = s + i * 3 (8), i = i + 1 (6) and the
+// jump back (2: lab, cmd goto).
+constexpr int64_t kInstructionsPerIteration = 21;
 constexpr int64_t kExitInstructions = 5;  // the last test and the jump out, then end
 constexpr int64_t kVelaInstructions =
     kSetupInstructions + kIterations * kInstructionsPerIteration + kExitInstructions + 1;

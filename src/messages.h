@@ -85,6 +85,27 @@ enum class Msg {
     // error log
     FileOperationError,
     FileErrorCount,
+    // archives
+    ArchiveMemberDamaged,
+    ArchiveReferenceBeforeStart,
+    ArchiveEscapeAtEnd,
+    ArchiveDataOutside,
+    ArchiveMemberTooLarge,
+    // file commands and save data
+    ModeStrange,
+    InvalidHandle,
+    ReadFromWriteFile,
+    WriteToReadFile,
+    BrokenData,
+    FileTooLarge,
+    ShellexecArguments,
+    DataGarbled,
+    LoadingGameData,
+    PlainSaveFailed,
+    WriteFileErrorCaption,
+    SavingSaveData,
+    SaveCannotCreate,
+    SaveShortWrite,
 
     Count
 };

@@ -1,5 +1,8 @@
-// The local date and time of the host.
+// The local date and time of the host, now and of a file's last write.
 #pragma once
+
+#include <optional>
+#include <string>
 
 namespace vela::platform {
 
@@ -10,8 +13,14 @@ struct LocalTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
+    int dayOfWeek = 0;    // 0 = Sunday
+    int millisecond = 0;  // 0-999
 };
 
 LocalTime localTimeNow();
+
+// The last-write time of the file at a host path, in local time; none when the file cannot
+// be opened for reading.
+std::optional<LocalTime> fileLastWriteTime(const std::string& hostPath);
 
 }  // namespace vela::platform

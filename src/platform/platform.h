@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vela::platform {
 
@@ -60,6 +62,42 @@ public:
     virtual bool poll(Event& event) = 0;
 };
 
+// How replacing a file ended.
+enum class WriteOutcome {
+    Ok,
+    CannotCreate,  // the new file could not be made (or could not take the old one's place)
+    ShortWrite,    // the medium took fewer bytes than asked (a full disk, a write error)
+};
+
+// Where the user's data lives, and the writing of whole files.
+class Files {
+public:
+    virtual ~Files() = default;
+    // The folder of the user's application data (a host path); the save folders lie below it.
+    virtual std::string userDataFolder() = 0;
+    // Replaces the file at `hostPath` by `bytes` so that a failure at any moment leaves the
+    // previous file (or its absence) untouched: the bytes go to a temporary file in the same
+    // folder, which then takes the file's place in one step.
+    virtual WriteOutcome replaceFile(const std::string& hostPath, std::span<const uint8_t> bytes) = 0;
+};
+
+// The desktop's opener of documents, folders, addresses and programs.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Starts opening `targetUtf8` (a host path or an address) with `parametersUtf8` (one
+    // command-line text, split into arguments as a program on the original system would
+    // split it) and returns at once; false when nothing could be started.
+    virtual bool open(std::string_view targetUtf8, std::string_view parametersUtf8) = 0;
+};
+
+// The mounted removable media (discs, memory sticks), where a game disc may be found.
+class RemovableMedia {
+public:
+    virtual ~RemovableMedia() = default;
+    virtual std::vector<std::string> mountPoints() = 0;  // host paths, in mount order
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -67,6 +105,9 @@ public:
     virtual Dialogs& dialogs() = 0;
     virtual Window& window() = 0;
     virtual Events& events() = 0;
+    virtual Files& files() = 0;
+    virtual Desktop& desktop() = 0;
+    virtual RemovableMedia& removableMedia() = 0;
 };
 
 }  // namespace vela::platform

@@ -1,8 +1,16 @@
 // What the resources and persistence subsystem keeps for the whole run.
 #pragma once
 
+#include <string>
+
+#include "resource/file_handles.h"
+
 namespace vela {
 
-struct ResourceState {};
+struct ResourceState {
+    FileHandleTable files;          // the files scripts have open
+    std::string saveFolder;         // host path, as last computed by saveFolder()
+    bool saveFailureShown = false;  // a save-failure message has been shown: later ones are not
+};
 
 }  // namespace vela

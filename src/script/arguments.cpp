@@ -19,15 +19,6 @@ void refusePush(Engine& engine, ScriptTask& task, Value* value) {
     scriptError(engine, task, msg(Msg::RuntimeError), formatText(msg(Msg::ParameterStackFull), kParameterStackSize));
 }
 
-void pushInt(Engine& engine, ScriptTask& task, int32_t number) {
-    Value* value = newValue(engine);
-    if (value) {
-        value->type = VT_INT;
-        value->integer = number;
-    }
-    pushValue(engine, task, value);
-}
-
 void pushReal(Engine& engine, ScriptTask& task, float number) {
     Value* value = newValue(engine);
     if (value) {

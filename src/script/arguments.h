@@ -56,7 +56,15 @@ inline void pushValue(Engine& engine, ScriptTask& task, Value* value) {
     task.stack[static_cast<size_t>(task.top++)] = value;
 }
 
-void pushInt(Engine& engine, ScriptTask& task, int32_t number);
+// Inline: most operators and many commands end with it.
+inline void pushInt(Engine& engine, ScriptTask& task, int32_t number) {
+    Value* value = newValue(engine);
+    if (value) {
+        value->type = VT_INT;
+        value->integer = number;
+    }
+    pushValue(engine, task, value);
+}
 void pushReal(Engine& engine, ScriptTask& task, float number);
 void pushString(Engine& engine, ScriptTask& task, std::string_view bytes);  // length = bytes + 1
 
@@ -65,26 +73,35 @@ inline Value* popEntry(ScriptTask& task) {
     return task.top > 0 ? task.stack[static_cast<size_t>(--task.top)] : nullptr;
 }
 
+// What ngetvar gives for a stack entry without a call: the entry itself when it is a value
+// (not a variable), or the number held by a scalar of the task, which ngetvar copies into
+// the entry's cell (see takeEntry). None when ngetvar has more to do. Operators and
+// commands use it to see beforehand that their operands need no call.
+inline const Value* valueWithoutCall(const ScriptTask& task, const Value* entry) {
+    if (!entry) return nullptr;
+    if (entry->type != VT_VARIABLE) return entry;
+    const VarRecord* record = recordOf(task.locals, entry->integer);
+    const Value* held = record && record->dim1 == 0 ? record->elements[0] : nullptr;
+    return held && (held->type == VT_INT || held->type == VT_REAL) ? held : nullptr;
+}
+
+// Makes the entry's cell hold `value`, which valueWithoutCall gave for it. The cell of a
+// variable would be released and taken straight back for the copy of its number (the pool
+// gives out the cell returned last), so the copy is written into it.
+inline void takeEntry(Value* entry, const Value* value) {
+    if (value == entry) return;
+    entry->type = value->type;
+    entry->integer = value->integer;
+}
+
 // The top parameter, a variable resolved to a copy of its value; the caller owns it.
 inline Value* ngetvar(Engine& engine, ScriptTask& task) {
     if (task.top > 0) {
-        Value* value = task.stack[static_cast<size_t>(task.top - 1)];
-        if (value && value->type != VT_VARIABLE) {
+        Value* entry = task.stack[static_cast<size_t>(task.top - 1)];
+        if (const Value* value = valueWithoutCall(task, entry)) {
             --task.top;
-            return value;
-        }
-        // The common case of a variable: a task's scalar holding a number. Its cell would
-        // be released and taken straight back for the copy (the pool gives out the cell
-        // returned last), so the copy is written into it.
-        if (value) {
-            const VarRecord* record = recordOf(task.locals, value->integer);
-            const Value* held = record && record->dim1 == 0 ? record->elements[0] : nullptr;
-            if (held && (held->type == VT_INT || held->type == VT_REAL)) {
-                --task.top;
-                value->type = held->type;
-                value->integer = held->integer;
-                return value;
-            }
+            takeEntry(entry, value);
+            return entry;
         }
     }
     return readParameter(engine, task, true);

@@ -1,5 +1,6 @@
 // The control group: jumps, script functions and their arguments, variables and arrays,
 // ending, running other scripts, and queries about the task and the value pool.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -29,28 +30,54 @@ std::string scriptNameOf(const Value* value) {
 
 void jumpTo(ScriptTask& task, int32_t offset) { task.code.pos = offset; }
 
-void cmdGoto(Engine& engine, ScriptTask& task) {
+// The jumps' errors are out of line, so that the jumps themselves stay short.
+[[gnu::cold, gnu::noinline]] void jumpError(Engine& engine, ScriptTask& task, std::string_view name, Msg message) {
+    scriptError(engine, task, name, msg(message));
+}
+
+// The jumps are a loop's every turn, so their commonest case has a shortcut in front of
+// the general path: the same steps in the same order, with primitives that cannot fail
+// because the shortcut has checked beforehand that nothing would call out (ngetvar's
+// general path, a string to free, a cell beyond a shrunken pool, an error). So the same
+// cells are linked, and the shortcut needs no stack frame; the general path is kept out
+// of line for that. A shortcut returns false, with nothing changed, when it does not apply.
+
+[[gnu::noinline]] void jumpToLabel(Engine& engine, ScriptTask& task) {
     Value* label = ngetvar(engine, task);
-    if (typeOf(label) == VT_LABEL) {
+    if (typeOf(label) == VT_LABEL) [[likely]] {
         jumpTo(task, label->integer);
     } else {
-        scriptError(engine, task, "goto", msg(Msg::StrangeParameter));
+        jumpError(engine, task, "goto", Msg::StrangeParameter);
     }
     releaseValue(engine, label);
 }
 
+// goto with a label cell: the label taken, the jump, the label released.
+bool jumpToLabelCell(Engine& engine, ScriptTask& task) {
+    ValuePool& pool = engine.script.pool;
+    if (task.top < 1) return false;
+    Value* label = task.stack[static_cast<size_t>(task.top - 1)];
+    if (!label || label->type != VT_LABEL || !withinPool(pool, label)) return false;
+    --task.top;
+    jumpTo(task, label->integer);
+    linkFreeCell(pool, label);
+    return true;
+}
+
+void cmdGoto(Engine& engine, ScriptTask& task) {
+    if (!jumpToLabelCell(engine, task)) jumpToLabel(engine, task);
+}
+
 // ifgoto jumps on an integer 0, nifgoto on any other integer.
-void cmdConditionalGoto(Engine& engine, ScriptTask& task, bool jumpOnZero, std::string_view name) {
+[[gnu::noinline]] void cmdConditionalGoto(Engine& engine, ScriptTask& task, bool jumpOnZero, std::string_view name) {
     Value* condition = ngetvar(engine, task);
     Value* label = ngetvar(engine, task);
     bool jump = typeOf(condition) == VT_INT && (condition->integer == 0) == jumpOnZero;
     if (jump) {
-        if (typeOf(label) != VT_LABEL) {
-            scriptError(engine, task, name, msg(Msg::NoParameter));
-        } else if (label->integer < 0) {
-            scriptError(engine, task, name, msg(Msg::NoJumpDestination));
-        } else {
+        if (typeOf(label) == VT_LABEL && label->integer >= 0) [[likely]] {
             jumpTo(task, label->integer);
+        } else {
+            jumpError(engine, task, name, typeOf(label) != VT_LABEL ? Msg::NoParameter : Msg::NoJumpDestination);
         }
     }
     releaseValue(engine, condition);
@@ -287,37 +314,85 @@ void cmdVarpool(Engine& engine, ScriptTask& task) {
     }
 }
 
+// ifgoto or nifgoto with an integer condition and a label cell, the jump one that can be
+// made: the condition taken, then the label, the jump, the condition released, then the
+// label.
+template <bool jumpOnZero>
+bool jumpOnInteger(Engine& engine, ScriptTask& task) {
+    ValuePool& pool = engine.script.pool;
+    const int32_t top = task.top;
+    if (top < 2) return false;
+    Value* condition = task.stack[static_cast<size_t>(top - 1)];
+    Value* label = task.stack[static_cast<size_t>(top - 2)];
+    const Value* number = valueWithoutCall(task, condition);
+    // The condition is released as an integer: it need only lie within the pool.
+    if (!number || number->type != VT_INT || !withinPool(pool, condition) || !label || label->type != VT_LABEL ||
+        !withinPool(pool, label)) {
+        return false;
+    }
+    const bool jump = (number->integer == 0) == jumpOnZero;
+    if (jump && label->integer < 0) return false;  // the error is the general path's
+    takeEntry(condition, number);
+    task.top = top - 2;
+    if (jump) jumpTo(task, label->integer);
+    linkFreeCells(pool, condition, label);
+    return true;
+}
+
+void cmdIfgoto(Engine& engine, ScriptTask& task) {
+    if (!jumpOnInteger<true>(engine, task)) cmdConditionalGoto(engine, task, true, "ifgoto");
+}
+void cmdNifgoto(Engine& engine, ScriptTask& task) {
+    if (!jumpOnInteger<false>(engine, task)) cmdConditionalGoto(engine, task, false, "nifgoto");
+}
+void cmdEnd(Engine&, ScriptTask& task) { task.ended = true; }
+void cmdTaskid(Engine& engine, ScriptTask& task) { pushInt(engine, task, task.ownIndex); }
+void cmdFilename(Engine& engine, ScriptTask& task) { cmdTaskText(engine, task, task.fileName); }
+void cmdTasktext(Engine& engine, ScriptTask& task) { cmdTaskText(engine, task, task.userText); }
+void cmdInt(Engine& engine, ScriptTask& task) { pushInt(engine, task, ngetint(engine, task)); }
+
+using CommandHandler = void (*)(Engine& engine, ScriptTask& task);
+
+constexpr int32_t kControlIdCount = 0x26;
+
+// The commands by id (none for an id without one). A table rather than a switch, so that
+// no handler is compiled into the dispatch and a jump pays only for its own work.
+constexpr std::array<CommandHandler, kControlIdCount> kControlCommands = [] {
+    std::array<CommandHandler, kControlIdCount> table{};
+    table[0x00] = cmdGoto;
+    table[0x01] = cmdGoto;
+    table[0x02] = cmdIfgoto;
+    table[0x03] = cmdNifgoto;
+    table[0x11] = cmdReturn;
+    table[0x12] = cmdEnd;
+    table[0x13] = cmdExec;
+    table[0x14] = cmdTask;
+    table[0x15] = cmdTaskid;
+    table[0x16] = cmdLine;
+    table[0x17] = cmdFilename;
+    table[0x18] = cmdCaption;
+    table[0x19] = cmdArg;
+    table[0x1A] = cmdPopframe;
+    table[0x1B] = cmdRetaddr;
+    table[0x1C] = cmdArgc;
+    table[0x1D] = cmdTypeof;
+    table[0x1E] = cmdArgref;
+    table[0x1F] = cmdUnref;
+    table[0x20] = cmdInt;
+    table[0x21] = cmdDim;
+    table[0x22] = cmdGlobal;
+    table[0x23] = cmdDimsize;
+    table[0x24] = cmdTasktext;
+    table[0x25] = cmdVarpool;
+    return table;
+}();
+
 }  // namespace
 
 void controlCommand(Engine& engine, ScriptTask& task, int32_t id) {
-    switch (id) {
-        case 0x00:
-        case 0x01: return cmdGoto(engine, task);
-        case 0x02: return cmdConditionalGoto(engine, task, true, "ifgoto");
-        case 0x03: return cmdConditionalGoto(engine, task, false, "nifgoto");
-        case 0x11: return cmdReturn(engine, task);
-        case 0x12: task.ended = true; return;
-        case 0x13: return cmdExec(engine, task);
-        case 0x14: return cmdTask(engine, task);
-        case 0x15: return pushInt(engine, task, task.ownIndex);
-        case 0x16: return cmdLine(engine, task);
-        case 0x17: return cmdTaskText(engine, task, task.fileName);
-        case 0x18: return cmdCaption(engine, task);
-        case 0x19: return cmdArg(engine, task);
-        case 0x1A: return cmdPopframe(engine, task);
-        case 0x1B: return cmdRetaddr(engine, task);
-        case 0x1C: return cmdArgc(engine, task);
-        case 0x1D: return cmdTypeof(engine, task);
-        case 0x1E: return cmdArgref(engine, task);
-        case 0x1F: return cmdUnref(engine, task);
-        case 0x20: return pushInt(engine, task, ngetint(engine, task));
-        case 0x21: return cmdDim(engine, task);
-        case 0x22: return cmdGlobal(engine, task);
-        case 0x23: return cmdDimsize(engine, task);
-        case 0x24: return cmdTaskText(engine, task, task.userText);
-        case 0x25: return cmdVarpool(engine, task);
-        default: return unassignedCommand(engine, task, id);
-    }
+    CommandHandler handler = id >= 0 && id < kControlIdCount ? kControlCommands[static_cast<size_t>(id)] : nullptr;
+    if (!handler) return unassignedCommand(engine, task, id);
+    handler(engine, task);
 }
 
 }  // namespace vela

@@ -18,28 +18,91 @@ namespace vela {
 
 namespace {
 
-// The operand bytes of every opcode (0 for instructions without operand and invalid ones).
-constexpr std::array<uint8_t, 256> kOperandWidths = [] {
-    std::array<uint8_t, 256> widths{};
-    for (uint8_t base : {OP_PUSH_INT, OP_PUSH_STRING, OP_PUSH_LABEL, OP_COMMAND, OP_CALL, OP_PUSH_VARIABLE}) {
-        widths[base] = 4;
-        widths[base + kOperandWidthStep] = 2;
-        widths[base + 2 * kOperandWidthStep] = 1;
-    }
-    widths[OP_PUSH_REAL] = 4;
-    return widths;
+// What the interpreter does with an opcode.
+enum class Action : uint8_t {
+    Invalid,
+    Push,            // a value of `type` whose payload is the operand
+    PushByte,        // the same with an operand of one byte, the commonest form
+    PushSmallInt,    // the integer opcode - OP_SMALL_INT_FIRST
+    PushString,      // the string record at the operand, its insertions expanded
+    Operator,        // operator number opcode - OP_OPERATOR_FIRST
+    Command,         // the command whose id is the operand
+    OneByteCommand,  // the command kOneByteCommands[opcode - OP_GLOBAL]
+    Call,            // the script function at the operand
+};
+
+// How an opcode is decoded: its action and the operand of `width` bytes (little-endian)
+// that follows it.
+struct OpcodeInfo {
+    Action action = Action::Invalid;
+    uint8_t width = 0;
+    int8_t type = VT_VOID;
+    uint32_t mask = 0;  // the operand's bits in the four bytes that follow
+};
+
+constexpr uint32_t kWidthMasks[5] = {0, 0xFF, 0xFFFF, 0, 0xFFFFFFFF};
+
+constexpr std::array<OpcodeInfo, 256> kOpcodes = [] {
+    std::array<OpcodeInfo, 256> table{};
+    auto set = [&](int opcode, Action action, int width = 0, int32_t type = VT_VOID) {
+        table[static_cast<size_t>(opcode)] = {action, static_cast<uint8_t>(width), static_cast<int8_t>(type),
+                                              kWidthMasks[width]};
+    };
+    auto setWidths = [&](uint8_t base, Action action, int32_t type = VT_VOID) {
+        set(base, action, 4, type);
+        set(base + kOperandWidthStep, action, 2, type);
+        set(base + 2 * kOperandWidthStep, action == Action::Push ? Action::PushByte : action, 1, type);
+    };
+    setWidths(OP_PUSH_INT, Action::Push, VT_INT);
+    setWidths(OP_PUSH_STRING, Action::PushString);
+    setWidths(OP_PUSH_LABEL, Action::Push, VT_LABEL);
+    setWidths(OP_COMMAND, Action::Command);
+    setWidths(OP_CALL, Action::Call);
+    setWidths(OP_PUSH_VARIABLE, Action::Push, VT_VARIABLE);
+    set(OP_PUSH_REAL, Action::Push, 4, VT_REAL);
+    set(OP_PUSH_VOID, Action::Push, 0, VT_VOID);
+    for (int opcode = OP_OPERATOR_FIRST; opcode <= OP_OPERATOR_LAST; ++opcode) set(opcode, Action::Operator);
+    for (int opcode = OP_GLOBAL; opcode <= OP_RETURN; ++opcode) set(opcode, Action::OneByteCommand);
+    for (int opcode = OP_SMALL_INT_FIRST; opcode <= OP_SMALL_INT_LAST; ++opcode) set(opcode, Action::PushSmallInt);
+    return table;
 }();
 
-uint32_t readOperand(const uint8_t* bytes, int width) {
-    switch (width) {
-        case 1: return bytes[0];
-        case 2: return static_cast<uint32_t>(bytes[0] | bytes[1] << 8);
-        default: {
-            uint32_t value;
-            std::memcpy(&value, bytes, sizeof value);
-            return value;
-        }
+// The operand bytes one at a time, for an instruction close to the end of the code.
+uint32_t readOperandBytes(const uint8_t* bytes, int width) {
+    uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = value << 8 | bytes[i];
+    return value;
+}
+
+// Reads the operand of an instruction whose operand bytes start at `next` and moves `next`
+// past them; false when they run past `end`, the end of the code.
+inline bool takeOperand(const uint8_t*& next, const uint8_t* end, const OpcodeInfo& info, uint32_t& operand) {
+    if (end - next >= static_cast<ptrdiff_t>(sizeof operand)) [[likely]] {
+        // The four bytes that follow are read whole and masked to the operand's width:
+        // cheaper than choosing among the widths.
+        std::memcpy(&operand, next, sizeof operand);
+        operand &= info.mask;
+    } else if (info.width > end - next) {
+        return false;
+    } else {
+        operand = readOperandBytes(next, info.width);
     }
+    next += info.width;
+    return true;
+}
+
+// The interpreter's errors are out of line, so that its loop stays small. Each returns the
+// task's ended flag, the interpreter's result.
+[[gnu::cold, gnu::noinline]] bool codeEndPassed(Engine& engine, ScriptTask& task, int32_t pos) {
+    task.code.pos = pos;
+    scriptError(engine, task, msg(Msg::RuntimeError), formatText(msg(Msg::CodeEndPassed), pos));
+    return task.ended;
+}
+
+[[gnu::cold, gnu::noinline]] bool strangeInstruction(Engine& engine, ScriptTask& task, int32_t start, uint8_t opcode) {
+    task.code.pos = start + 1;
+    scriptError(engine, task, msg(Msg::RuntimeError), formatText(msg(Msg::StrangeInstruction), start, opcode));
+    return task.ended;
 }
 
 void traceLine(const ScriptTask& task, int32_t offset, const char* what, int32_t id) {
@@ -91,104 +154,84 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
     const int32_t& quitState = engine.shell.quitState;
     if (quitState != 0) return task.ended;
     const bool trace = engine.shell.trace;
-    // A command may load other code into the task (exec), so these are taken afresh
-    // whenever one has run.
-    const uint8_t* code;
-    int32_t size;
-    int32_t pos;
+    // The next instruction and the end of the code. A command may load other code into the
+    // task (exec), so they are taken afresh whenever one has run; false, after the error,
+    // when the saved position lies outside the code (compared unsigned, so either side).
+    const uint8_t* next;
+    const uint8_t* end;
     auto resume = [&] {
-        code = task.code.data;
-        size = task.code.size;
-        pos = task.code.pos;
-    };
-    auto leave = [&]() -> bool {
-        if (!stayWhileDue || task.ended || quitState != 0 ||
-            !(static_cast<uint32_t>(task.wake) < static_cast<uint32_t>(now))) {
-            return true;
+        const auto size = static_cast<uint32_t>(task.code.size);
+        const auto pos = static_cast<uint32_t>(task.code.pos);
+        if (pos >= size) {
+            codeEndPassed(engine, task, task.code.pos);
+            return false;
         }
-        resume();
-        return false;
+        next = task.code.data + pos;
+        end = task.code.data + size;
+        return true;
     };
-    resume();
+    auto mustLeave = [&] {
+        return !stayWhileDue || task.ended || quitState != 0 ||
+               !(static_cast<uint32_t>(task.wake) < static_cast<uint32_t>(now));
+    };
+    auto positionOf = [&](const uint8_t* at) { return static_cast<int32_t>(at - task.code.data); };
+    if (!resume()) return task.ended;
 
     for (;;) {
-        if (static_cast<uint32_t>(pos) >= static_cast<uint32_t>(size)) {
-            task.code.pos = pos;
-            scriptError(engine, task, msg(Msg::RuntimeError), formatText(msg(Msg::CodeEndPassed), pos));
-            return task.ended;
-        }
-        const int32_t start = pos;
-        const uint8_t opcode = code[pos++];
-        const int width = kOperandWidths[opcode];
+        // Every instruction ends within the code, so the end is where a run leaves it.
+        if (next == end) [[unlikely]] return codeEndPassed(engine, task, positionOf(next));
+        const uint8_t* const at = next++;
+        const uint8_t opcode = *at;
+        const OpcodeInfo& info = kOpcodes[opcode];
+        // Only the instructions that have an operand read it.
         uint32_t operand = 0;
-        if (width > 0) {
-            if (width > size - pos) {
-                task.code.pos = start;
-                scriptError(engine, task, msg(Msg::RuntimeError), formatText(msg(Msg::CodeEndPassed), start));
-                return task.ended;
-            }
-            operand = readOperand(code + pos, width);
-        }
+        auto runCommand = [&](int32_t id) {
+            task.code.pos = positionOf(next);
+            if (trace) traceCommand(task, positionOf(at), id);
+            dispatchCommand(engine, task, id);
+        };
 
-        switch (opcode) {
-            case 0x00: case 0x10: case 0x20:
-                pushTyped(engine, task, VT_INT, operand);
-                pos += width;
+        // The commonest actions are told apart before the switch: a test or two costs less
+        // than its indirect jump.
+        if (info.action == Action::PushByte) {
+            if (next == end) return codeEndPassed(engine, task, positionOf(at));
+            pushTyped(engine, task, info.type, *next++);
+        } else if (info.action == Action::Operator) {
+            operate(engine, task, opcode - OP_OPERATOR_FIRST);
+        } else switch (info.action) {
+            case Action::PushByte:
+            case Action::Operator:
+                break;  // told apart above
+            case Action::Push:
+                if (!takeOperand(next, end, info, operand)) return codeEndPassed(engine, task, positionOf(at));
+                pushTyped(engine, task, info.type, operand);
                 break;
-            case 0x01:
-                pushTyped(engine, task, VT_REAL, operand);
-                pos += width;
+            case Action::PushSmallInt:
+                pushTyped(engine, task, VT_INT, static_cast<uint32_t>(opcode - OP_SMALL_INT_FIRST));
                 break;
-            case 0x02: case 0x12: case 0x22:
-                pos += width;
+            case Action::PushString:
+                if (!takeOperand(next, end, info, operand)) return codeEndPassed(engine, task, positionOf(at));
                 pushValue(engine, task, expandTemplate(engine, task, static_cast<int32_t>(operand)));
                 break;
-            case 0x03: case 0x13: case 0x23:
-                pushTyped(engine, task, VT_LABEL, operand);
-                pos += width;
-                break;
-            case 0x07: case 0x17: case 0x27:
-                pushTyped(engine, task, VT_VARIABLE, operand);
-                pos += width;
-                break;
-            case OP_PUSH_VOID:
-                pushTyped(engine, task, VT_VOID, 0);
-                break;
-            case 0x05: case 0x15: case 0x25: {
-                auto id = static_cast<int32_t>(operand);
-                task.code.pos = pos + width;
-                if (trace) traceCommand(task, start, id);
-                dispatchCommand(engine, task, id);
-                if (leave()) return task.ended;
+            case Action::Command:
+                if (!takeOperand(next, end, info, operand)) return codeEndPassed(engine, task, positionOf(at));
+                runCommand(static_cast<int32_t>(operand));
+                if (mustLeave() || !resume()) return task.ended;
+                continue;
+            case Action::OneByteCommand:
+                runCommand(kOneByteCommands[opcode - OP_GLOBAL]);
+                if (mustLeave() || !resume()) return task.ended;
+                continue;
+            case Action::Call: {
+                if (!takeOperand(next, end, info, operand)) return codeEndPassed(engine, task, positionOf(at));
+                if (trace) traceLine(task, positionOf(at), "(call)", static_cast<int32_t>(operand));
+                bool result = callFunction(engine, task, static_cast<int32_t>(operand), positionOf(next));
+                if (quitState != 0 || result || mustLeave()) return result;
+                if (!resume()) return task.ended;
                 continue;
             }
-            case 0x06: case 0x16: case 0x26: {
-                if (trace) traceLine(task, start, "(call)", static_cast<int32_t>(operand));
-                bool result = callFunction(engine, task, static_cast<int32_t>(operand), pos + width);
-                if (quitState != 0 || result) return result;
-                if (leave()) return result;
-                continue;
-            }
-            case OP_GLOBAL: case OP_IFGOTO: case OP_GOTO: case OP_RETURN: {
-                int32_t id = kOneByteCommands[opcode - OP_GLOBAL];
-                task.code.pos = pos;
-                if (trace) traceCommand(task, start, id);
-                dispatchCommand(engine, task, id);
-                if (leave()) return task.ended;
-                continue;
-            }
-            default:
-                if (opcode >= OP_OPERATOR_FIRST && opcode <= OP_OPERATOR_LAST) {
-                    operate(engine, task, opcode - OP_OPERATOR_FIRST);
-                } else if (opcode >= OP_SMALL_INT_FIRST && opcode <= OP_SMALL_INT_LAST) {
-                    pushTyped(engine, task, VT_INT, static_cast<uint32_t>(opcode - OP_SMALL_INT_FIRST));
-                } else {
-                    task.code.pos = pos;
-                    scriptError(engine, task, msg(Msg::RuntimeError),
-                                formatText(msg(Msg::StrangeInstruction), start, opcode));
-                    return task.ended;
-                }
-                break;
+            case Action::Invalid:
+                return strangeInstruction(engine, task, positionOf(at), opcode);
         }
         if (quitState != 0) return task.ended;
     }

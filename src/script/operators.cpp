@@ -32,6 +32,14 @@ void reportDivisionByZero(Engine& engine, ScriptTask& task) {
 int32_t wrapped(uint32_t bits) { return static_cast<int32_t>(bits); }
 uint32_t bitsOf(int32_t number) { return static_cast<uint32_t>(number); }
 
+// The operators on two integers, for the rules below and the shortcut for two integer
+// operands.
+using IntegerRule = int32_t (*)(int32_t left, int32_t right);
+
+int32_t addIntegers(int32_t left, int32_t right) { return wrapped(bitsOf(left) + bitsOf(right)); }
+int32_t subtractIntegers(int32_t left, int32_t right) { return wrapped(bitsOf(left) - bitsOf(right)); }
+int32_t multiplyIntegers(int32_t left, int32_t right) { return wrapped(bitsOf(left) * bitsOf(right)); }
+
 // ---- the arithmetic rules of +, - and *, shared with +=, -=, ++ and -- ----
 
 enum class ArithmeticOutcome {
@@ -99,7 +107,7 @@ ArithmeticResult concatenate(Engine& engine, const Value& left, const Value& rig
 
 ArithmeticResult addValues(Engine& engine, const Value* left, const Value* right) {
     if (bothOfType(left, right, VT_INT)) {
-        return makeTyped(engine, VT_INT, wrapped(bitsOf(left->integer) + bitsOf(right->integer)));
+        return makeTyped(engine, VT_INT, addIntegers(left->integer, right->integer));
     }
     if (isRealMix(left, right)) return makeReal(engine, realOf(*left) + realOf(*right));
     if (bothOfType(left, right, VT_STRING)) return concatenate(engine, *left, *right);
@@ -111,7 +119,7 @@ ArithmeticResult addValues(Engine& engine, const Value* left, const Value* right
 
 ArithmeticResult subtractValues(Engine& engine, const Value* left, const Value* right) {
     if (bothOfType(left, right, VT_INT)) {
-        return makeTyped(engine, VT_INT, wrapped(bitsOf(left->integer) - bitsOf(right->integer)));
+        return makeTyped(engine, VT_INT, subtractIntegers(left->integer, right->integer));
     }
     if (isRealMix(left, right)) return makeReal(engine, realOf(*left) - realOf(*right));
     if (bothOfType(left, right, VT_LABEL)) {
@@ -122,7 +130,7 @@ ArithmeticResult subtractValues(Engine& engine, const Value* left, const Value* 
 
 ArithmeticResult multiplyValues(Engine& engine, const Value* left, const Value* right) {
     if (bothOfType(left, right, VT_INT)) {
-        return makeTyped(engine, VT_INT, wrapped(bitsOf(left->integer) * bitsOf(right->integer)));
+        return makeTyped(engine, VT_INT, multiplyIntegers(left->integer, right->integer));
     }
     if (isRealMix(left, right)) return makeReal(engine, realOf(*left) * realOf(*right));
     return {ArithmeticOutcome::WrongTypes, nullptr};
@@ -181,9 +189,11 @@ void stepDestination(Engine& engine, ScriptTask& task, ArithmeticRule rule, cons
 
 // ---- comparisons ----
 
+int32_t integerGreater(int32_t x, int32_t y) { return x > y ? 1 : 0; }
+
 // 1 when x is greater than y, else 0; -1 after the warning when they cannot be compared.
 int32_t greater(Engine& engine, ScriptTask& task, const Value* x, const Value* y) {
-    if (bothOfType(x, y, VT_INT)) return x->integer > y->integer ? 1 : 0;
+    if (bothOfType(x, y, VT_INT)) return integerGreater(x->integer, y->integer);
     // The integer is converted to a real; a not-a-number makes the comparison false.
     if (isRealMix(x, y)) return realOf(*x) > realOf(*y) ? 1 : 0;
     // string_view compares its bytes as unsigned chars, the order of strcmp.
@@ -193,23 +203,41 @@ int32_t greater(Engine& engine, ScriptTask& task, const Value* x, const Value* y
     return -1;
 }
 
-void comparisonOperator(Engine& engine, ScriptTask& task, int k) {
+// Comparison k of two operands, `isGreater` telling whether one is greater than the other.
+template <int k, typename Operand, typename Greater>
+int32_t comparison(Operand left, Operand right, Greater isGreater) {
+    switch (k) {
+        case OPR_GREATER: return isGreater(left, right);
+        case OPR_LESS: return isGreater(right, left);
+        case OPR_GREATER_EQUAL: return isGreater(right, left) == 0 ? 1 : 0;
+        case OPR_LESS_EQUAL: return isGreater(left, right) == 0 ? 1 : 0;
+        default: return 0;
+    }
+}
+
+template <int k>
+int32_t compareIntegers(int32_t left, int32_t right) {
+    return comparison<k>(left, right, integerGreater);
+}
+
+template <int k>
+void comparisonOperator(Engine& engine, ScriptTask& task) {
     Value* right = ngetvar(engine, task);
     Value* left = ngetvar(engine, task);
-    int32_t result = 0;
-    switch (k) {
-        case OPR_GREATER: result = greater(engine, task, left, right); break;
-        case OPR_LESS: result = greater(engine, task, right, left); break;
-        case OPR_GREATER_EQUAL: result = greater(engine, task, right, left) == 0 ? 1 : 0; break;
-        case OPR_LESS_EQUAL: result = greater(engine, task, left, right) == 0 ? 1 : 0; break;
-        default: break;
-    }
-    pushInt(engine, task, result);
+    auto isGreater = [&](const Value* x, const Value* y) { return greater(engine, task, x, y); };
+    pushInt(engine, task, comparison<k>(left, right, isGreater));
     releaseValue(engine, left);
     releaseValue(engine, right);
 }
 
-void equalityOperator(Engine& engine, ScriptTask& task, bool wantEqual) {
+// Two integers are equal as valuesEqual has it when they are the same number.
+template <bool wantEqual>
+int32_t integersEqual(int32_t left, int32_t right) {
+    return (left == right) == wantEqual ? 1 : 0;
+}
+
+template <bool wantEqual>
+void equalityOperator(Engine& engine, ScriptTask& task) {
     Value* right = ngetvar(engine, task);
     Value* left = ngetvar(engine, task);
     pushInt(engine, task, valuesEqual(left, right) == wantEqual ? 1 : 0);
@@ -218,8 +246,6 @@ void equalityOperator(Engine& engine, ScriptTask& task, bool wantEqual) {
 }
 
 // ---- integer-only operators ----
-
-using IntegerRule = int32_t (*)(int32_t left, int32_t right);
 
 void integerOperator(Engine& engine, ScriptTask& task, IntegerRule rule, const char* symbol) {
     Value* right = ngetvar(engine, task);
@@ -313,34 +339,112 @@ void negate(Engine& engine, ScriptTask& task) {
     releaseValue(engine, value);
 }
 
+[[gnu::cold, gnu::noinline]] void refuseAssignment(Engine& engine, ScriptTask& task, Value* value) {
+    releaseValue(engine, value);
+    scriptError(engine, task, msg(Msg::AssignmentError), msg(Msg::AssignTargetNotVariable));
+}
+
 void assign(Engine& engine, ScriptTask& task) {
     Value* value = ngetvar(engine, task);
     Value** destination = ngetdest(engine, task);
-    if (!destination) {
-        releaseValue(engine, value);
-        scriptError(engine, task, msg(Msg::AssignmentError), msg(Msg::AssignTargetNotVariable));
-        return;
-    }
+    if (!destination) [[unlikely]] return refuseAssignment(engine, task, value);
     releaseValue(engine, *destination);
     *destination = value;
 }
 
-void endStatement(Engine& engine, ScriptTask& task) {
-    int32_t remaining = task.top - task.frameBase();
-    if (remaining >= 2) {
+// The values a statement left in its frame: the warning, then their release.
+[[gnu::noinline]] void releaseStatementRest(Engine& engine, ScriptTask& task) {
+    if (task.top - task.frameBase() >= 2) {
         scriptWarning(engine, task, msg(Msg::Warning), msg(Msg::TooManyLeftInStatement));
-    } else if (remaining == 1) {
+    } else {
         scriptWarning(engine, task, msg(Msg::Warning), msg(Msg::ReturnValueNotAssigned));
     }
     while (task.top > task.frameBase()) releaseValue(engine, popEntry(task));
 }
 
+void endStatement(Engine& engine, ScriptTask& task) {
+    if (task.top > task.frameBase()) [[unlikely]] releaseStatementRest(engine, task);
+}
+
 using OperatorHandler = void (*)(Engine& engine, ScriptTask& task);
 
-template <int k>
-void compare(Engine& engine, ScriptTask& task) {
-    comparisonOperator(engine, task, k);
+// ---- shortcuts ----
+//
+// The commonest cases of the busiest operators are done by a shortcut in front of the
+// operator's general path: the same steps in the same order, with primitives that cannot
+// fail because the shortcut has checked beforehand that nothing would call out (ngetvar's
+// general path, a string to free, a cell beyond a shrunken pool, an exhausted pool, an
+// error). So the same cells are taken and linked, and the shortcut needs no stack frame.
+// A shortcut returns false, with nothing changed, when it does not apply.
+
+// The general path of an operator, called out of line so that its stack frame does not
+// become the shortcut's.
+[[gnu::noinline]] void generalPath(OperatorHandler handler, Engine& engine, ScriptTask& task) { handler(engine, task); }
+
+template <bool (*shortcut)(Engine& engine, ScriptTask& task), OperatorHandler general>
+void withShortcut(Engine& engine, ScriptTask& task) {
+    if (!shortcut(engine, task)) generalPath(general, engine, task);
 }
+
+// A binary operator on two integers: the right operand taken, then the left, the result's
+// cell taken while both are held and pushed, the left operand released, then the right.
+template <IntegerRule rule>
+bool operateOnIntegers(Engine& engine, ScriptTask& task) {
+    ValuePool& pool = engine.script.pool;
+    const int32_t top = task.top;
+    if (top < 2 || !pool.freeHead) return false;
+    Value* right = task.stack[static_cast<size_t>(top - 1)];
+    Value* left = task.stack[static_cast<size_t>(top - 2)];
+    const Value* rightValue = valueWithoutCall(task, right);
+    const Value* leftValue = valueWithoutCall(task, left);
+    // The operands are released as integers: they need only lie within the pool.
+    if (!rightValue || !leftValue || rightValue->type != VT_INT || leftValue->type != VT_INT ||
+        !withinPool(pool, right) || !withinPool(pool, left)) {
+        return false;
+    }
+    const int32_t a = leftValue->integer;
+    const int32_t b = rightValue->integer;
+    right->type = VT_INT;  // takeEntry's copies, here known to be integers
+    right->integer = b;
+    left->type = VT_INT;
+    left->integer = a;
+    Value* result = takeCell(pool);
+    linkFreeCells(pool, left, right);
+    result->type = VT_INT;
+    result->integer = rule(a, b);
+    task.stack[static_cast<size_t>(top - 2)] = result;
+    task.top = top - 1;
+    return true;
+}
+
+template <IntegerRule integerRule, OperatorHandler general>
+constexpr OperatorHandler withIntegerShortcut = withShortcut<operateOnIntegers<integerRule>, general>;
+
+// An assignment of a value that is not a variable to a scalar of the task that holds no
+// reference: the value taken, the variable's cell released, then the old value, the value
+// stored.
+bool assignToScalar(Engine& engine, ScriptTask& task) {
+    ValuePool& pool = engine.script.pool;
+    const int32_t top = task.top;
+    if (top < 2) return false;
+    Value* value = task.stack[static_cast<size_t>(top - 1)];
+    Value* name = task.stack[static_cast<size_t>(top - 2)];
+    if (!value || value->type == VT_VARIABLE || !name || name->type != VT_VARIABLE) return false;
+    VarRecord* record = recordOf(task.locals, name->integer);
+    if (!record || record->dim1 != 0 || !returnsPlainly(pool, name)) return false;
+    Value*& slot = record->elements[0];
+    Value* old = slot;
+    if (old && (old->type == VT_REFERENCE || !returnsPlainly(pool, old))) return false;
+    task.top = top - 2;
+    if (old) {
+        linkFreeCells(pool, name, old);
+    } else {
+        linkFreeCell(pool, name);
+    }
+    slot = value;
+    return true;
+}
+
 template <IntegerRule rule, const char* symbol>
 void integerOperation(Engine& engine, ScriptTask& task) {
     integerOperator(engine, task, rule, symbol);
@@ -349,6 +453,14 @@ template <ArithmeticRule rule, const char* symbol>
 void arithmetic(Engine& engine, ScriptTask& task) {
     arithmeticOperator<rule>(engine, task, symbol);
 }
+template <int k>
+constexpr OperatorHandler kComparison = withIntegerShortcut<compareIntegers<k>, comparisonOperator<k>>;
+template <IntegerRule rule, const char* symbol>
+constexpr OperatorHandler kIntegerOperation = withIntegerShortcut<rule, integerOperation<rule, symbol>>;
+template <IntegerRule integerRule, ArithmeticRule rule, const char* symbol>
+constexpr OperatorHandler kArithmetic = withIntegerShortcut<integerRule, arithmetic<rule, symbol>>;
+template <bool wantEqual>
+constexpr OperatorHandler kEquality = withIntegerShortcut<integersEqual<wantEqual>, equalityOperator<wantEqual>>;
 template <ArithmeticRule rule, const char* symbol>
 void compound(Engine& engine, ScriptTask& task) {
     compoundAssignment(engine, task, rule, symbol);
@@ -357,8 +469,6 @@ template <ArithmeticRule rule, const char* symbol>
 void step(Engine& engine, ScriptTask& task) {
     stepDestination(engine, task, rule, symbol);
 }
-void equal(Engine& engine, ScriptTask& task) { equalityOperator(engine, task, true); }
-void notEqual(Engine& engine, ScriptTask& task) { equalityOperator(engine, task, false); }
 void noOperation(Engine&, ScriptTask&) {}
 void unknownOperator(Engine& engine, ScriptTask& task) {
     scriptError(engine, task, msg(Msg::OperationError), msg(Msg::UnknownOperator));
@@ -375,29 +485,29 @@ constexpr int kOperatorCount = OP_OPERATOR_LAST - OP_OPERATOR_FIRST + 1;
 constexpr std::array<OperatorHandler, kOperatorCount> kOperators = [] {
     std::array<OperatorHandler, kOperatorCount> table{};
     table.fill(unknownOperator);
-    table[OPR_EQUAL] = equal;
-    table[OPR_NOT_EQUAL] = notEqual;
-    table[OPR_GREATER_EQUAL] = compare<OPR_GREATER_EQUAL>;
-    table[OPR_LESS_EQUAL] = compare<OPR_LESS_EQUAL>;
-    table[OPR_SHIFT_LEFT] = integerOperation<shiftLeft, kShiftLeftSymbol>;
-    table[OPR_SHIFT_RIGHT] = integerOperation<shiftRight, kShiftRightSymbol>;
-    table[OPR_LOGICAL_AND] = integerOperation<logicalAnd, kAndSymbol>;
-    table[OPR_LOGICAL_OR] = integerOperation<logicalOr, kOrSymbol>;
-    table[OPR_ADD] = arithmetic<addValues, kAddSymbol>;
-    table[OPR_SUBTRACT] = arithmetic<subtractValues, kSubtractSymbol>;
-    table[OPR_MULTIPLY] = arithmetic<multiplyValues, kMultiplySymbol>;
+    table[OPR_EQUAL] = kEquality<true>;
+    table[OPR_NOT_EQUAL] = kEquality<false>;
+    table[OPR_GREATER_EQUAL] = kComparison<OPR_GREATER_EQUAL>;
+    table[OPR_LESS_EQUAL] = kComparison<OPR_LESS_EQUAL>;
+    table[OPR_SHIFT_LEFT] = kIntegerOperation<shiftLeft, kShiftLeftSymbol>;
+    table[OPR_SHIFT_RIGHT] = kIntegerOperation<shiftRight, kShiftRightSymbol>;
+    table[OPR_LOGICAL_AND] = kIntegerOperation<logicalAnd, kAndSymbol>;
+    table[OPR_LOGICAL_OR] = kIntegerOperation<logicalOr, kOrSymbol>;
+    table[OPR_ADD] = kArithmetic<addIntegers, addValues, kAddSymbol>;
+    table[OPR_SUBTRACT] = kArithmetic<subtractIntegers, subtractValues, kSubtractSymbol>;
+    table[OPR_MULTIPLY] = kArithmetic<multiplyIntegers, multiplyValues, kMultiplySymbol>;
     table[OPR_DIVIDE] = divide;
     table[OPR_REMAINDER] = remainderOperator;
-    table[OPR_GREATER] = compare<OPR_GREATER>;
-    table[OPR_LESS] = compare<OPR_LESS>;
-    table[OPR_BIT_AND] = integerOperation<bitAnd, kBitAndSymbol>;
-    table[OPR_BIT_OR] = integerOperation<bitOr, kBitOrSymbol>;
-    table[OPR_BIT_XOR] = integerOperation<bitXor, kBitXorSymbol>;
+    table[OPR_GREATER] = kComparison<OPR_GREATER>;
+    table[OPR_LESS] = kComparison<OPR_LESS>;
+    table[OPR_BIT_AND] = kIntegerOperation<bitAnd, kBitAndSymbol>;
+    table[OPR_BIT_OR] = kIntegerOperation<bitOr, kBitOrSymbol>;
+    table[OPR_BIT_XOR] = kIntegerOperation<bitXor, kBitXorSymbol>;
     table[OPR_NOP_13] = noOperation;
     table[OPR_NOP_14] = noOperation;
     table[OPR_END_OF_STATEMENT] = endStatement;
     table[OPR_NOP_16] = noOperation;
-    table[OPR_ASSIGN] = assign;
+    table[OPR_ASSIGN] = withShortcut<assignToScalar, assign>;
     table[OPR_NEGATE] = negate;
     table[OPR_ADD_ASSIGN] = compound<addValues, kAddAssignSymbol>;
     table[OPR_SUBTRACT_ASSIGN] = compound<subtractValues, kSubtractAssignSymbol>;

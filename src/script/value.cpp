@@ -47,6 +47,15 @@ void makePool(ValuePool& pool, int32_t capacity) {
     }
 }
 
+void returnUncommonCell(ValuePool& pool, Value* value) {
+    if (value->type == VT_STRING) freeString(value->string);
+    if (value->cellIndex >= pool.capacity) {
+        value->type = VT_UNUSED;  // beyond a shrunken pool: the cell leaves it
+        return;
+    }
+    linkFreeCell(pool, value);
+}
+
 int32_t peakCellCount(const ValuePool& pool) {
     int32_t count = 0;
     for (const Value* cell : pool.cells) {

@@ -91,16 +91,36 @@ inline Value* takeCell(ValuePool& pool) {
     return cell;
 }
 
+// False for a cell beyond a shrunken pool, which leaves the pool when it is returned.
+inline bool withinPool(const ValuePool& pool, const Value* cell) { return cell->cellIndex < pool.capacity; }
+
+// True when returning the cell only links it into the free list: it holds no string and
+// lies within the pool. Shortcuts that must not call anything check it beforehand.
+inline bool returnsPlainly(const ValuePool& pool, const Value* cell) {
+    return cell->type != VT_STRING && withinPool(pool, cell);
+}
+
+// Returns a cell of which returnsPlainly holds.
+inline void linkFreeCell(ValuePool& pool, Value* cell) {
+    cell->nextFree = pool.freeHead;
+    pool.freeHead = cell;
+}
+
+// Returns two such cells, `first` then `second`, with one store of the free list's head.
+inline void linkFreeCells(ValuePool& pool, Value* first, Value* second) {
+    first->nextFree = pool.freeHead;
+    second->nextFree = first;
+    pool.freeHead = second;
+}
+
+// returnCell for a string or a cell beyond a shrunken pool.
+void returnUncommonCell(ValuePool& pool, Value* value);
+
 // Returns a cell to the pool; frees a string's text. Referenced targets are untouched.
 inline void returnCell(ValuePool& pool, Value* value) {
     if (!value) return;
-    if (value->type == VT_STRING) freeString(value->string);
-    if (value->cellIndex >= pool.capacity) {
-        value->type = VT_UNUSED;  // beyond a shrunken pool: the cell leaves it
-        return;
-    }
-    value->nextFree = pool.freeHead;
-    pool.freeHead = value;
+    if (!returnsPlainly(pool, value)) [[unlikely]] return returnUncommonCell(pool, value);
+    linkFreeCell(pool, value);
 }
 
 // The longest string a script may make; longer results count as a failed allocation.

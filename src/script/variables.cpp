@@ -15,7 +15,7 @@ VarRecord* addRecord(RecordStore& store, VarTable& table, int32_t id) {
     record->dim2 = 0;
     record->elements.assign(1, nullptr);
     table.records[static_cast<size_t>(table.count)] = record;
-    table.map[static_cast<size_t>(id)] = table.count;
+    table.byId[static_cast<size_t>(id)] = record;
     ++table.count;
     return record;
 }
@@ -37,7 +37,7 @@ void clearTable(RecordStore& store, ValuePool& pool, VarTable& table) {
         table.records[static_cast<size_t>(i)] = nullptr;
     }
     table.count = 0;
-    table.map.fill(-1);
+    table.byId.fill(nullptr);
 }
 
 Value** referencedSlot(const ElementRef& ref) {

@@ -26,8 +26,7 @@ struct VarRecord {
 struct VarTable {
     int32_t count = 0;
     std::array<VarRecord*, kRecordsPerTable> records{};
-    std::array<int32_t, kVariableIdCount> map;  // id -> record index, -1 = none
-    VarTable() { map.fill(-1); }
+    std::array<VarRecord*, kVariableIdCount> byId{};  // id -> its record, none = no variable
 };
 
 // Records are recycled rather than freed, so that a stale reference can be recognised by
@@ -40,8 +39,7 @@ struct RecordStore {
 // The record of `id` in the table, or none.
 inline VarRecord* recordOf(const VarTable& table, int32_t id) {
     if (id < 0 || id >= kVariableIdCount) return nullptr;
-    int32_t index = table.map[static_cast<size_t>(id)];
-    return index < 0 ? nullptr : table.records[static_cast<size_t>(index)];
+    return table.byId[static_cast<size_t>(id)];
 }
 
 // Appends a new scalar record for `id`; none when the id is out of range or the table is

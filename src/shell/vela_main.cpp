@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
 
     vela::platform::HeadlessOptions options;
     options.virtualClock = line.virtualClock;
+    options.openDocuments = !line.headless;  // shellexec opens documents only in a real session
     vela::platform::HeadlessPlatform platform(options);
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();

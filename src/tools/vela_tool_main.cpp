@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/pack_tool.h"
+#include "tools/save_tool.h"
 #include "tools/script_tool.h"
 #include "tools/tool_command.h"
 
@@ -13,6 +15,8 @@ using vela::tools::ToolCommand;
 
 constexpr std::array kToolCommands = {
     ToolCommand{"script", vela::tools::kScriptToolUsage, vela::tools::runScriptTool},
+    ToolCommand{"pack", vela::tools::kPackToolUsage, vela::tools::runPackTool},
+    ToolCommand{"save", vela::tools::kSaveToolUsage, vela::tools::runSaveTool},
 };
 
 void printUsage(std::ostream& out) {

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/command_line_split.h"
 #include "platform/cp932.h"
+#include "platform/removable_media.h"
 
 namespace vela::platform {
 
@@ -70,6 +72,33 @@ bool HeadlessEvents::poll(Event& event) {
     return true;
 }
 
+std::string HeadlessFiles::userDataFolder() { return dataFolder ? *dataFolder : xdgDataHome(); }
+
+WriteOutcome HeadlessFiles::replaceFile(const std::string& hostPath, std::span<const uint8_t> bytes) {
+    switch (failure.outcome) {
+        case WriteOutcome::Ok: return replaceFileAtomically(hostPath, bytes);
+        case WriteOutcome::CannotCreate: return WriteOutcome::CannotCreate;
+        case WriteOutcome::ShortWrite: return replaceFileAtomically(hostPath, bytes, failure.bytesBeforeFailure);
+    }
+    return WriteOutcome::CannotCreate;
+}
+
+bool HeadlessDesktop::open(std::string_view targetUtf8, std::string_view parametersUtf8) {
+    requests.push_back(DesktopRequest{std::string(targetUtf8), std::string(parametersUtf8),
+                                      splitCommandLine(parametersUtf8)});
+    bool opened = openForReal && system_.open(targetUtf8, parametersUtf8);
+    if (echoToStderr) {
+        std::fprintf(stderr, "vela: [open] %s %s (%s)\n", requests.back().target.c_str(),
+                     requests.back().parameters.c_str(), opened ? "opened" : "not opened");
+    }
+    return opened || !openForReal;
+}
+
+std::vector<std::string> HeadlessRemovableMedia::mountPoints() {
+    if (media) return *media;
+    return SystemRemovableMedia().mountPoints();
+}
+
 HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) {
     if (options.virtualClock) {
         auto clock = std::make_unique<VirtualClock>();
@@ -79,6 +108,8 @@ HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) {
         clock_ = std::make_unique<RealClock>();
     }
     dialogs_.echoToStderr = options.echoBoxes;
+    desktop_.echoToStderr = options.echoBoxes;
+    desktop_.openForReal = options.openDocuments;
 }
 
 }  // namespace vela::platform

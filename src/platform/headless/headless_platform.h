@@ -1,14 +1,18 @@
 // The headless back end: no window, message boxes written to standard error and
-// answered with their default button, and a real or a virtual clock. Tests, CI and
-// batch runs use it.
+// answered with their default button, a real or a virtual clock, documents opened only on
+// request, and saves that tests can make fail. Tests, CI and batch runs use it.
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/system_files.h"
+#include "platform/xdg_desktop.h"
 
 namespace vela::platform {
 
@@ -66,9 +70,53 @@ public:
     std::vector<Event> pending;  // events a test or a replay wants delivered, oldest first
 };
 
+// A failure the next saves act out, for tests of failed saves.
+struct SimulatedWriteFailure {
+    WriteOutcome outcome = WriteOutcome::Ok;  // Ok: saves really happen
+    size_t bytesBeforeFailure = 0;            // ShortWrite: the medium takes this many bytes, then fails
+};
+
+// Saves write real files through the system's atomic replacement, below the system's user
+// data folder or the folder a test sets.
+class HeadlessFiles final : public Files {
+public:
+    std::string userDataFolder() override;
+    // CannotCreate: nothing is touched. ShortWrite: a save longer than bytesBeforeFailure
+    // writes that many bytes into its temporary file, then fails as a full disk would.
+    WriteOutcome replaceFile(const std::string& hostPath, std::span<const uint8_t> bytes) override;
+    std::optional<std::string> dataFolder;  // none: the system's
+    SimulatedWriteFailure failure;           // applies to every save until a test resets it
+};
+
+struct DesktopRequest {
+    std::string target;                  // UTF-8
+    std::string parameters;              // UTF-8, as the script gave them
+    std::vector<std::string> arguments;  // the parameters split as a program receives them
+};
+
+// Records every request and prints it to standard error; hands it to the system's opener
+// only when told to.
+class HeadlessDesktop final : public Desktop {
+public:
+    bool open(std::string_view targetUtf8, std::string_view parametersUtf8) override;
+    std::vector<DesktopRequest> requests;
+    bool echoToStderr = true;
+    bool openForReal = false;
+
+private:
+    XdgDesktop system_;
+};
+
+class HeadlessRemovableMedia final : public RemovableMedia {
+public:
+    std::vector<std::string> mountPoints() override;
+    std::optional<std::vector<std::string>> media;  // a test's fake media; none: the system's
+};
+
 struct HeadlessOptions {
     bool virtualClock = true;
-    bool echoBoxes = true;
+    bool echoBoxes = true;      // also the requests to open documents
+    bool openDocuments = false; // hand shellexec's requests to the desktop's opener
 };
 
 class HeadlessPlatform final : public Platform {
@@ -78,12 +126,18 @@ public:
     Dialogs& dialogs() override { return dialogs_; }
     Window& window() override { return window_; }
     Events& events() override { return events_; }
+    Files& files() override { return files_; }
+    Desktop& desktop() override { return desktop_; }
+    RemovableMedia& removableMedia() override { return media_; }
 
     VirtualClock* virtualClock() { return virtualClock_; }  // none with the real clock
     HeadlessDialogs& headlessDialogs() { return dialogs_; }
     const HeadlessDialogs& headlessDialogs() const { return dialogs_; }
     HeadlessWindow& headlessWindow() { return window_; }
     HeadlessEvents& headlessEvents() { return events_; }
+    HeadlessFiles& headlessFiles() { return files_; }
+    HeadlessDesktop& headlessDesktop() { return desktop_; }
+    HeadlessRemovableMedia& headlessMedia() { return media_; }
 
 private:
     std::unique_ptr<Clock> clock_;
@@ -91,6 +145,9 @@ private:
     HeadlessDialogs dialogs_;
     HeadlessWindow window_;
     HeadlessEvents events_;
+    HeadlessFiles files_;
+    HeadlessDesktop desktop_;
+    HeadlessRemovableMedia media_;
 };
 
 }  // namespace vela::platform

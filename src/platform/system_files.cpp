@@ -1,0 +1,88 @@
+#include "platform/system_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace vela::platform {
+
+namespace {
+
+// Temporary names tried before giving up (a name may be left over from a crashed run).
+constexpr int kTemporaryNameAttempts = 16;
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask, as for any new file
+
+bool isAbsolute(const char* path) { return path && path[0] == '/'; }
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Creates a new temporary file beside `hostPath`; its descriptor (or -1) and its name.
+int createTemporary(const std::string& hostPath, std::string& temporaryPath) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        temporaryPath = hostPath + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Writes every byte, retrying interrupted and partial writes; false when the medium
+// refuses (or, for tests, when `mediumCapacity` is reached).
+bool writeAll(int fd, std::span<const uint8_t> bytes, size_t mediumCapacity) {
+    size_t allowed = std::min(bytes.size(), mediumCapacity);
+    size_t written = 0;
+    while (written < allowed) {
+        ssize_t count = ::write(fd, bytes.data() + written, allowed - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        written += static_cast<size_t>(count);
+    }
+    return allowed == bytes.size();
+}
+
+// Makes the rename itself durable; a folder that cannot be synced changes nothing.
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::string xdgDataHome() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (isAbsolute(dataHome)) return dataHome;
+    const char* home = std::getenv("HOME");
+    if (isAbsolute(home)) return std::string(home) + "/.local/share";
+    return ".";
+}
+
+WriteOutcome replaceFileAtomically(const std::string& hostPath, std::span<const uint8_t> bytes,
+                                   size_t mediumCapacity) {
+    std::string temporaryPath;
+    int fd = createTemporary(hostPath, temporaryPath);
+    if (fd < 0) return WriteOutcome::CannotCreate;
+    // A delayed write error (a full disk) may show only at fsync or close.
+    bool complete = writeAll(fd, bytes, mediumCapacity) && ::fsync(fd) == 0;
+    if (::close(fd) != 0) complete = false;
+    if (!complete) {
+        ::unlink(temporaryPath.c_str());
+        return WriteOutcome::ShortWrite;
+    }
+    if (::rename(temporaryPath.c_str(), hostPath.c_str()) != 0) {
+        ::unlink(temporaryPath.c_str());
+        return WriteOutcome::CannotCreate;
+    }
+    syncFolder(folderOf(hostPath));
+    return WriteOutcome::Ok;
+}
+
+}  // namespace vela::platform

@@ -1,0 +1,34 @@
+// The files service of this system: the user's data folder by the XDG rules, and whole
+// files replaced atomically (temporary file, fsync, rename).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace vela::platform {
+
+// $XDG_DATA_HOME when it is set to an absolute path, otherwise $HOME/.local/share; the
+// current folder when neither can be found.
+std::string xdgDataHome();
+
+// Writes `bytes` to a new temporary file beside `hostPath`, flushes it to the medium and
+// renames it over `hostPath`; on any failure the temporary file is removed and `hostPath`
+// is left as it was. `mediumCapacity` is how many bytes the medium takes before a write
+// fails: tests pass a small number to act out a full disk half-way through a save.
+WriteOutcome replaceFileAtomically(const std::string& hostPath, std::span<const uint8_t> bytes,
+                                   size_t mediumCapacity = std::numeric_limits<size_t>::max());
+
+class SystemFiles final : public Files {
+public:
+    std::string userDataFolder() override { return xdgDataHome(); }
+    WriteOutcome replaceFile(const std::string& hostPath, std::span<const uint8_t> bytes) override {
+        return replaceFileAtomically(hostPath, bytes);
+    }
+};
+
+}  // namespace vela::platform

@@ -1,0 +1,342 @@
+#include "tools/pack_tool.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "resource/archive_decompression.h"
+#include "resource/archive_directory.h"
+#include "resource/archive_writer.h"
+#include "resource/host_path.h"
+#include "tools/tool_command.h"
+#include "tools/tool_files.h"
+
+namespace vela::tools {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Progress goes to standard error each time this many more files or bytes are done.
+constexpr size_t kProgressFiles = 100;
+constexpr uint64_t kProgressBytes = uint64_t{16} << 20;
+// A member must fit the signed 32-bit size the game reads it with.
+constexpr uint64_t kMaxMemberSize = std::numeric_limits<int32_t>::max();
+
+int fail(std::ostream& err, const std::string& message) {
+    err << "vela-tool: " << message << '\n';
+    return kExitFailure;
+}
+
+std::string shownPath(const fs::path& path) { return "'" + path.string() + "'"; }
+
+bool existsOrIsLink(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+int failExisting(std::ostream& err, const fs::path& path) {
+    return fail(err, shownPath(path) + " exists (use --force to overwrite)");
+}
+
+class Progress {
+public:
+    Progress(std::ostream& err, const char* verb) : err_(err), verb_(verb) {}
+
+    void add(uint64_t bytes) {
+        ++files_;
+        bytes_ += bytes;
+        if (files_ - reportedFiles_ < kProgressFiles && bytes_ - reportedBytes_ < kProgressBytes) return;
+        err_ << "vela-tool: " << verb_ << ' ' << files_ << " files, " << (bytes_ >> 20) << " MiB\n";
+        reportedFiles_ = files_;
+        reportedBytes_ = bytes_;
+    }
+
+private:
+    std::ostream& err_;
+    const char* verb_;
+    size_t files_ = 0, reportedFiles_ = 0;
+    uint64_t bytes_ = 0, reportedBytes_ = 0;
+};
+
+// ---- pack create
+
+struct SourceFile {
+    fs::path path;
+    fs::path relative;
+};
+
+// Every regular file below `folder` in sorted order, except the archive files being written.
+std::optional<std::vector<SourceFile>> listSourceFiles(const fs::path& folder, const std::vector<fs::path>& outputs,
+                                                       std::ostream& err) {
+    std::vector<SourceFile> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; it != end; it.increment(error)) {
+        if (error) break;
+        std::error_code statusError;
+        if (!it->is_regular_file(statusError)) continue;
+        bool isOutput = std::any_of(outputs.begin(), outputs.end(), [&](const fs::path& output) {
+            std::error_code ignored;
+            return fs::exists(output, ignored) && fs::equivalent(it->path(), output, ignored);
+        });
+        if (!isOutput) files.push_back({it->path(), it->path().lexically_relative(folder)});
+    }
+    if (error) {
+        fail(err, "cannot read the folder " + shownPath(folder) + ": " + error.message());
+        return std::nullopt;
+    }
+    std::sort(files.begin(), files.end(),
+              [](const SourceFile& a, const SourceFile& b) { return a.relative < b.relative; });
+    return files;
+}
+
+// The member name of a relative host path: its components joined with backslashes, in code
+// page 932; none (with `problem` set) when it cannot be one.
+std::optional<std::string> memberNameFor(const fs::path& relative, std::string& problem) {
+    std::string utf8;
+    for (const fs::path& component : relative) {
+        std::string part = component.string();
+        if (part.find('\\') != std::string::npos) {
+            problem = "has a backslash in a name, which would split the member name";
+            return std::nullopt;
+        }
+        if (!utf8.empty()) utf8 += '\\';
+        utf8 += part;
+    }
+    std::optional<std::string> name = platform::utf8ToCp932(utf8);
+    if (!name) problem = "has a name that code page 932 cannot represent";
+    return name;
+}
+
+int createArchive(const std::string& base, const fs::path& folder, bool force, std::ostream& err) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return fail(err, shownPath(folder) + " is not a folder");
+    const std::vector<fs::path> outputs{base + ".atm", base + ".nme", base + ".det"};
+    for (const fs::path& output : outputs) {
+        if (!force && existsOrIsLink(output)) return failExisting(err, output);
+    }
+    std::optional<std::vector<SourceFile>> files = listSourceFiles(folder, outputs, err);
+    if (!files) return kExitFailure;
+
+    ArchiveFiles archive;
+    std::map<std::string, fs::path> membersByFoldedName;
+    Progress progress(err, "packed");
+    for (const SourceFile& file : *files) {
+        std::string problem;
+        std::optional<std::string> name = memberNameFor(file.relative, problem);
+        if (!name) return fail(err, shownPath(file.path) + " " + problem);
+        auto [existing, added] = membersByFoldedName.emplace(foldMemberName(*name), file.path);
+        if (!added) {
+            return fail(err, shownPath(file.path) + " and " + shownPath(existing->second) +
+                                 " differ only in letter case; the game could read only one of them");
+        }
+        std::optional<std::vector<uint8_t>> bytes = readWholeFile(file.path.string());
+        if (!bytes) return fail(err, "cannot read " + shownPath(file.path));
+        if (bytes->size() > kMaxMemberSize) return fail(err, shownPath(file.path) + " is larger than 2 GiB");
+        if (!appendArchiveMember(archive, *name, *bytes)) {
+            return fail(err, "the archive would be larger than 4 GiB at " + shownPath(file.path));
+        }
+        progress.add(bytes->size());
+    }
+
+    archive = finishArchive(std::move(archive));
+    // The directory last, so that a failed run leaves no directory that points at missing data.
+    const std::vector<uint8_t>* contents[] = {&archive.directory, &archive.names, &archive.data};
+    for (size_t i = outputs.size(); i-- > 0;) {
+        if (!writeWholeFile(outputs[i].string(), *contents[i])) {
+            return fail(err, "cannot write " + shownPath(outputs[i]));
+        }
+    }
+    return kExitSuccess;
+}
+
+// ---- reading an archive: pack list, pack extract
+
+struct LoadedArchive {
+    std::vector<ArchiveEntry> entries;
+    std::vector<uint8_t> names;  // without the trailing field
+    std::vector<uint8_t> data;
+};
+
+// A directory or names file, whole, without its trailing field.
+std::optional<std::vector<uint8_t>> readWithoutTrailer(const std::string& path, std::ostream& err) {
+    std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
+    if (!bytes) {
+        fail(err, "cannot read " + shownPath(path));
+    } else if (bytes->size() < kArchiveTrailerSize) {
+        fail(err, shownPath(path) + " is damaged: shorter than its 4-byte trailing field");
+        bytes.reset();
+    } else {
+        bytes->resize(bytes->size() - kArchiveTrailerSize);
+    }
+    return bytes;
+}
+
+std::optional<LoadedArchive> loadArchive(const std::string& base, bool withData, std::ostream& err) {
+    LoadedArchive archive;
+    std::optional<std::vector<uint8_t>> directory = readWithoutTrailer(base + ".atm", err);
+    if (!directory) return std::nullopt;
+    archive.entries = parseArchiveDirectory(*directory);
+    std::optional<std::vector<uint8_t>> names = readWithoutTrailer(base + ".nme", err);
+    if (!names) return std::nullopt;
+    archive.names = std::move(*names);
+    if (withData) {
+        std::optional<std::vector<uint8_t>> data = readWholeFile(base + ".det");
+        if (!data) {
+            fail(err, "cannot read " + shownPath(base + ".det"));
+            return std::nullopt;
+        }
+        archive.data = std::move(*data);
+    }
+    return archive;
+}
+
+// The name of every entry, in order; none (after an error) when one has no name.
+std::optional<std::vector<std::string_view>> entryNames(const LoadedArchive& archive, const std::string& base,
+                                                        std::ostream& err) {
+    std::vector<std::string_view> names;
+    for (size_t i = 0; i < archive.entries.size(); ++i) {
+        std::optional<std::string_view> name = archiveMemberName(archive.names, archive.entries[i].nameOffset);
+        if (!name) {
+            fail(err, shownPath(base + ".nme") + " is damaged: entry " + std::to_string(i) +
+                          " has no name inside it");
+            return std::nullopt;
+        }
+        names.push_back(*name);
+    }
+    return names;
+}
+
+int listArchive(const std::string& base, std::ostream& out, std::ostream& err) {
+    std::optional<LoadedArchive> archive = loadArchive(base, false, err);
+    if (!archive) return kExitFailure;
+    std::optional<std::vector<std::string_view>> names = entryNames(*archive, base, err);
+    if (!names) return kExitFailure;
+    for (size_t i = 0; i < names->size(); ++i) {
+        const ArchiveEntry& entry = archive->entries[i];
+        out << platform::cp932ToUtf8((*names)[i]) << '\t' << entry.storedSize << '\t' << entry.unpackedSize << '\n';
+    }
+    return kExitSuccess;
+}
+
+// The relative host path a member is written to; none (with `problem` set) for a name that
+// is not a plain relative path, which could reach outside the output folder.
+std::optional<fs::path> memberPath(std::string_view name, std::string& problem) {
+    if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string_view::npos) {
+        problem = "is not a relative path";
+        return std::nullopt;
+    }
+    fs::path relative;
+    for (const std::string& component : splitScriptPath(name)) {
+        if (component == "." || component == "..") {
+            problem = "has a '.' or '..' component";
+            return std::nullopt;
+        }
+        std::string utf8 = platform::cp932ToUtf8(component);
+        if (utf8.find("\xEF\xBF\xBD") != std::string::npos) {
+            problem = "is not valid code page 932";
+            return std::nullopt;
+        }
+        relative /= utf8;
+    }
+    return relative;
+}
+
+// The first folder on the way from `root` to `relative` that is a symbolic link, which could
+// lead outside the output folder; none when there is none.
+std::optional<fs::path> linkOnTheWay(const fs::path& root, const fs::path& relative) {
+    fs::path folder = root;
+    for (const fs::path& component : relative.parent_path()) {
+        folder /= component;
+        std::error_code error;
+        if (fs::is_symlink(fs::symlink_status(folder, error))) return folder;
+    }
+    return std::nullopt;
+}
+
+int extractArchive(const std::string& base, const fs::path& outFolder, bool force, std::ostream& err) {
+    std::optional<LoadedArchive> archive = loadArchive(base, true, err);
+    if (!archive) return kExitFailure;
+    std::optional<std::vector<std::string_view>> names = entryNames(*archive, base, err);
+    if (!names) return kExitFailure;
+
+    // Every target is checked before anything is written.
+    std::vector<fs::path> relativePaths;
+    std::set<fs::path> targets;
+    for (std::string_view name : *names) {
+        std::string problem;
+        std::optional<fs::path> relative = memberPath(name, problem);
+        std::string shownName = "member '" + platform::cp932ToUtf8(name) + "' of " + shownPath(base + ".nme");
+        if (!relative) return fail(err, shownName + " " + problem + "; nothing extracted");
+        if (std::optional<fs::path> link = linkOnTheWay(outFolder, *relative)) {
+            return fail(err, shownName + " would be written through the symbolic link " + shownPath(*link));
+        }
+        fs::path target = outFolder / *relative;
+        std::error_code error;
+        if (fs::is_directory(fs::symlink_status(target, error))) return fail(err, shownPath(target) + " is a folder");
+        if (!force && existsOrIsLink(target)) return failExisting(err, target);
+        if (!targets.insert(target).second) {
+            return fail(err, shownName + " is a second member for " + shownPath(target));
+        }
+        relativePaths.push_back(std::move(*relative));
+    }
+
+    Progress progress(err, "extracted");
+    for (size_t i = 0; i < relativePaths.size(); ++i) {
+        const ArchiveEntry& entry = archive->entries[i];
+        std::string shownName = "member '" + platform::cp932ToUtf8((*names)[i]) + "' of " + shownPath(base + ".det");
+        if (uint64_t{entry.dataOffset} + entry.storedSize > archive->data.size()) {
+            return fail(err, shownName + " is damaged: its stored bytes lie outside the file");
+        }
+        if (archiveOutputCapacity(entry.storedSize, entry.unpackedSize) > kMaxMemberSize) {
+            return fail(err, shownName + " is damaged: its unpacked size is larger than 2 GiB");
+        }
+        std::span<const uint8_t> stored(archive->data.data() + entry.dataOffset, entry.storedSize);
+        Decompression unpacked = decompressArchiveData(stored, entry.unpackedSize);
+        if (unpacked.fault == DecompressionFault::ReferenceBeforeStart) {
+            return fail(err, shownName + " is damaged: a back-reference reaches before the start");
+        }
+        if (unpacked.fault == DecompressionFault::EscapeAtEnd) {
+            return fail(err, shownName + " is damaged: its stored bytes end inside an escape");
+        }
+        fs::path target = outFolder / relativePaths[i];
+        std::error_code error;
+        fs::create_directories(target.parent_path(), error);
+        if (error) return fail(err, "cannot make the folder " + shownPath(target.parent_path()));
+        if (!writeWholeFile(target.string(), unpacked.bytes)) return fail(err, "cannot write " + shownPath(target));
+        progress.add(unpacked.bytes.size());
+    }
+    return kExitSuccess;
+}
+
+}  // namespace
+
+int runPackTool(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
+    if (arguments.empty()) return kExitUsage;
+    std::string_view action = arguments[0];
+    std::vector<std::string> operands;
+    bool force = false;
+    for (std::string_view argument : arguments.subspan(1)) {
+        if (argument == "--force") {
+            force = true;
+        } else if (argument.starts_with("--")) {
+            return kExitUsage;
+        } else {
+            operands.emplace_back(argument);
+        }
+    }
+    if (action == "create" && operands.size() == 2) return createArchive(operands[0], operands[1], force, err);
+    if (action == "list" && operands.size() == 1 && !force) return listArchive(operands[0], out, err);
+    if (action == "extract" && operands.size() == 2) return extractArchive(operands[0], operands[1], force, err);
+    return kExitUsage;
+}
+
+}  // namespace vela::tools

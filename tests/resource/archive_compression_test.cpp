@@ -1,0 +1,153 @@
+// The stored form of archive members: unpacking hand-made bytes, the encoder's choices, and
+// the fast unpacker against a plain byte-at-a-time one.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "resource/archive_compression.h"
+#include "resource/archive_decompression.h"
+#include "script_harness.h"
+
+namespace vela {
+namespace {
+
+std::vector<uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+struct UnpackCase {
+    std::string name;
+    std::string stored;
+    uint32_t unpackedSize;
+    std::string expected;
+    DecompressionFault fault = DecompressionFault::None;
+};
+
+class Unpacking : public ::testing::TestWithParam<UnpackCase> {};
+
+TEST_P(Unpacking, GivesTheBytesOrTheFault) {
+    const UnpackCase& c = GetParam();
+    Decompression result = decompressArchiveData(bytesOf(c.stored), c.unpackedSize);
+    EXPECT_EQ(result.fault, c.fault);
+    EXPECT_EQ(std::string(result.bytes.begin(), result.bytes.end()), c.expected);
+}
+
+const std::string k64 = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+-";
+
+INSTANTIATE_TEST_SUITE_P(
+    Archive, Unpacking,
+    ::testing::Values(
+        UnpackCase{"RepeatOfOneByte", "\x41\xFF\x03", 7, "AAAAAAA"},
+        UnpackCase{"EscapedFF", "\xFF\xFF", 1, "\xFF"},
+        UnpackCase{"Literals", "abc", 3, "abc"},
+        UnpackCase{"DistanceTwoLengthThree", "ab\xFF\x04", 5, "ababa"},
+        UnpackCase{"OverlapRepeatsTheLastBytes", "ab\xFF\x07", 8, "abababab"},
+        UnpackCase{"FarReferenceThenLiteral", "0123456789\xFF\x25X", 100, "01234567890123X"},
+        UnpackCase{"FarReferenceAtTheEnd", "0123456789\xFF\x25", 14, "01234567890123"},
+        UnpackCase{"FarthestDistance", k64 + "\xFF\xFE", 69, k64 + "01234"},
+        UnpackCase{"StopsAtTheUnpackedSize", "\x41\xFF\x03\x42", 3, "AAA"},
+        UnpackCase{"LoneEscapeAfterTheEndIsNotRead", "A\xFF", 1, "A"},
+        UnpackCase{"ShorterThanTheUnpackedSize", "AB", 10, "AB"},
+        UnpackCase{"AbsurdUnpackedSize", "\x41\xFF\x03", 0xFFFFFFFF, "AAAAAAA"},
+        UnpackCase{"NothingStored", "", 5, ""},
+        UnpackCase{"ReferenceAtTheStart", "\xFF\x03", 7, "", DecompressionFault::ReferenceBeforeStart},
+        UnpackCase{"ReferenceOneTooFar", "A\xFF\x04", 7, "", DecompressionFault::ReferenceBeforeStart},
+        UnpackCase{"EscapeAtTheEnd", "AB\xFF", 7, "", DecompressionFault::EscapeAtEnd}),
+    testing::CaseName());
+
+// The unpacking as the format reads: one stored byte, one output byte at a time.
+Decompression plainDecompress(const std::vector<uint8_t>& stored, uint32_t unpackedSize) {
+    Decompression result;
+    std::vector<uint8_t>& out = result.bytes;
+    for (size_t i = 0; i < stored.size() && out.size() < unpackedSize;) {
+        uint8_t byte = stored[i++];
+        if (byte != 0xFF) {
+            out.push_back(byte);
+            continue;
+        }
+        if (i == stored.size()) return {{}, DecompressionFault::EscapeAtEnd};
+        uint8_t code = stored[i++];
+        if (code == 0xFF) {
+            out.push_back(0xFF);
+            continue;
+        }
+        size_t length = (code & 3u) + 3, distance = (code >> 2) + 1u;
+        if (distance > out.size()) return {{}, DecompressionFault::ReferenceBeforeStart};
+        for (size_t k = 0; k < length && out.size() < unpackedSize; ++k) out.push_back(out[out.size() - distance]);
+    }
+    return result;
+}
+
+TEST(ArchiveUnpacking, FastPathGivesThePlainResult) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round) {
+        // Literal runs of every length, escapes of every code, some starting too far back;
+        // long enough for the block loop, which leaves the last bytes to the careful one.
+        std::vector<uint8_t> stored;
+        size_t size = random() % 2000;
+        int escapeOdds = 2 + static_cast<int>(random() % 20);
+        while (stored.size() < size) {
+            if (static_cast<int>(random() % escapeOdds) == 0) {
+                stored.push_back(0xFF);
+                stored.push_back(static_cast<uint8_t>(random() % 2 ? random() % 256 : random() % 32));
+            } else {
+                stored.push_back(static_cast<uint8_t>(random() % 255));
+            }
+        }
+        if (round % 17 == 0 && !stored.empty()) stored.back() = 0xFF;
+        auto unpackedSize = static_cast<uint32_t>(round % 5 == 0 ? random() % 3000 : 100000);
+        Decompression fast = decompressArchiveData(stored, unpackedSize);
+        Decompression plain = plainDecompress(stored, unpackedSize);
+        ASSERT_EQ(fast.fault, plain.fault) << "round " << round;
+        ASSERT_EQ(fast.bytes, plain.bytes) << "round " << round;
+    }
+}
+
+struct PackCase {
+    std::string name;
+    std::string bytes;
+    std::string stored;
+};
+
+class Packing : public ::testing::TestWithParam<PackCase> {};
+
+TEST_P(Packing, TakesTheLongestNearestReference) {
+    const PackCase& c = GetParam();
+    std::vector<uint8_t> stored = compressArchiveData(bytesOf(c.bytes));
+    EXPECT_EQ(std::string(stored.begin(), stored.end()), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archive, Packing,
+    ::testing::Values(PackCase{"RunOfOneByte", "AAAAAAA", "A\xFF\x03"},
+                      PackCase{"LiteralFF", "\xFF", std::string("\xFF\xFF")},
+                      PackCase{"TooShortToRepeat", "abab", "abab"},
+                      PackCase{"LongestWins", "abcdefabcXabcdef", "abcdef\xFF\x14X\xFF\x27"},
+                      PackCase{"NearestOfEqualLength", "abcXabcYabc", "abcX\xFF\x0CY\xFF\x0C"},
+                      PackCase{"FarthestDistanceTakesFive", k64 + k64.substr(0, 6), k64 + "\xFF\xFE" "5"},
+                      PackCase{"BeyondTheWindow", k64 + "_" + k64.substr(0, 3), k64 + "_012"}),
+    testing::CaseName());
+
+TEST(ArchivePacking, RoundTripsAndShrinksRepetitiveBytes) {
+    std::mt19937 random(3);
+    std::vector<std::vector<uint8_t>> inputs = {{}, std::vector<uint8_t>(1000, 0xFF), std::vector<uint8_t>(1000, 0)};
+    std::vector<uint8_t> everyByte, noise, text;
+    for (int i = 0; i < 256 * 3; ++i) everyByte.push_back(static_cast<uint8_t>(i));
+    for (int i = 0; i < 5000; ++i) noise.push_back(static_cast<uint8_t>(random() % 4 == 0 ? 0xFF : random()));
+    for (int i = 0; i < 500; ++i) {
+        std::string line = "line " + std::to_string(random() % 50) + "\n";
+        text.insert(text.end(), line.begin(), line.end());
+    }
+    inputs.insert(inputs.end(), {everyByte, noise, text});
+    for (const std::vector<uint8_t>& input : inputs) {
+        std::vector<uint8_t> stored = compressArchiveData(input);
+        Decompression unpacked = decompressArchiveData(stored, static_cast<uint32_t>(input.size()));
+        ASSERT_EQ(unpacked.fault, DecompressionFault::None);
+        EXPECT_EQ(unpacked.bytes, input);
+    }
+    EXPECT_LT(compressArchiveData(std::vector<uint8_t>(1000, 0xFF)).size(), 400u);
+    EXPECT_LT(compressArchiveData(text).size(), text.size() * 3 / 4);
+}
+
+}  // namespace
+}  // namespace vela
