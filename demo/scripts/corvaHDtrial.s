@@ -1,6 +1,6 @@
 ; The demo game's main script. It shows what the script engine does: a second task that
 ; counts in a global variable, a function with arguments, an array, strings with
-; insertions, and message boxes that report it all.
+; insertions, a save slot, a file from an archive, and message boxes that report it all.
 
 .var counter 100            ; shared with worker.s, which fixes the same number
 
@@ -81,6 +81,48 @@ filled: var last            ; the last element, right-aligned and zero-padded
         op =
         op ;
         str "squares of 0 to 4 add up to {$sum}; the last is {$last,-4} (full width: {$last,4,fw})"
+        call report
+
+; A save slot: the array goes into an encoded file in the save folder and comes back into
+; another variable.
+        var slot
+        str "slot1.dat"
+        int 7               ; the save folder, encoded write
+        cmd fopen
+        op =
+        op ;
+        var slot
+        var squares
+        cmd fsave
+        var slot
+        cmd fclose
+        var slot
+        str "slot1.dat"
+        int 6               ; the save folder, encoded read
+        cmd fopen
+        op =
+        op ;
+        var slot
+        var loaded
+        cmd fload
+        var slot
+        cmd fclose
+        int 4               ; the insertions take loaded[4] first, loaded[0] last
+        var loaded
+        int 3
+        var loaded
+        int 2
+        var loaded
+        int 1
+        var loaded
+        int 0
+        var loaded
+        str "saved the squares in slot1.dat and loaded back {}, {}, {}, {}, {}"
+        call report
+
+; A file read whole from the data archive.
+        str "data\\story.txt"
+        cmd fget
         call report
 
 ; String functions on text with Japanese characters.

@@ -30,7 +30,9 @@ public:
         : game(fs::temp_directory_path() / ("vela-demo-" + std::to_string(std::random_device{}()))) {
         fs::copy(fs::path(VELA_BINARY_DIR) / "demo", game, fs::copy_options::recursive);
         fs::remove(game / "save" / "vela_error.log");
-        std::string command = "\"" + (fs::path(VELA_BINARY_DIR) / "vela").string() + "\" --game \"" +
+        // The save folder lies inside the copy, not in the user's data folder.
+        std::string command = "XDG_DATA_HOME=\"" + (game / "user-data").string() + "\" \"" +
+                              (fs::path(VELA_BINARY_DIR) / "vela").string() + "\" --game \"" +
                               game.string() + "\" " + options + " > \"" + (game / "output.txt").string() + "\" 2>&1";
         status = std::system(command.c_str());
     }
@@ -53,13 +55,19 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
     std::string shown = run.output();
     EXPECT_NE(shown.find("multiply(6, 7) = 42"), std::string::npos) << shown;
     EXPECT_NE(shown.find("the worker counted to 3"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("loaded back 0, 1, 4, 9, 16"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("This line was read from the data archive"), std::string::npos) << shown;
+    EXPECT_TRUE(fs::exists(game / "user-data" / "Tolvar" / "VELA" / "slot1.dat"));
 }
 
 TEST(DemoGame, TraceNamesEveryCommandWithTaskScriptAndPosition) {
     DemoRun run("--headless --virtual-clock --trace");
     EXPECT_EQ(run.status, 0);
     std::string shown = run.output();
-    EXPECT_NE(shown.find("vela: trace: task 0 corvaHDtrial 000002 caption 0x018\n"), std::string::npos) << shown;
+    // The first command: the position depends on where the assembler laid the strings.
+    std::string first = shown.substr(0, shown.find('\n') + 1);
+    EXPECT_EQ(first.substr(0, 33), "vela: trace: task 0 corvaHDtrial ");
+    EXPECT_EQ(first.substr(39), " caption 0x018\n");
     EXPECT_NE(shown.find("vela: trace: task 1 worker "), std::string::npos);
 }
 
