@@ -47,13 +47,14 @@ inline Value* copyValue(Engine& engine, const Value& value) {
 }
 
 // Pushes a value (or an empty entry for none). A push onto a full stack is a script
-// error and releases the value.
-inline void pushValue(Engine& engine, ScriptTask& task, Value* value) {
+// error and releases the value; false then.
+inline bool pushValue(Engine& engine, ScriptTask& task, Value* value) {
     if (task.top >= kParameterStackSize) [[unlikely]] {
         refusePush(engine, task, value);
-        return;
+        return false;
     }
     task.stack[static_cast<size_t>(task.top++)] = value;
+    return true;
 }
 
 // Inline: most operators and many commands end with it.
@@ -83,6 +84,14 @@ inline const Value* valueWithoutCall(const ScriptTask& task, const Value* entry)
     const VarRecord* record = recordOf(task.locals, entry->integer);
     const Value* held = record && record->dim1 == 0 ? record->elements[0] : nullptr;
     return held && (held->type == VT_INT || held->type == VT_REAL) ? held : nullptr;
+}
+
+// What valueWithoutCall gives for an entry when it is an integer, or none. Number cells
+// are told apart first, as the commonest operands.
+inline const Value* integerWithoutCall(const ScriptTask& task, const Value* entry) {
+    if (entry && entry->type == VT_INT) return entry;
+    const Value* value = valueWithoutCall(task, entry);
+    return value && value->type == VT_INT ? value : nullptr;
 }
 
 // Makes the entry's cell hold `value`, which valueWithoutCall gave for it. The cell of a

@@ -30,11 +30,6 @@ std::string scriptNameOf(const Value* value) {
 
 void jumpTo(ScriptTask& task, int32_t offset) { task.code.pos = offset; }
 
-// The jumps' errors are out of line, so that the jumps themselves stay short.
-[[gnu::cold, gnu::noinline]] void jumpError(Engine& engine, ScriptTask& task, std::string_view name, Msg message) {
-    scriptError(engine, task, name, msg(message));
-}
-
 // The jumps are a loop's every turn, so their commonest case has a shortcut in front of
 // the general path: the same steps in the same order, with primitives that cannot fail
 // because the shortcut has checked beforehand that nothing would call out (ngetvar's
@@ -44,10 +39,10 @@ void jumpTo(ScriptTask& task, int32_t offset) { task.code.pos = offset; }
 
 [[gnu::noinline]] void jumpToLabel(Engine& engine, ScriptTask& task) {
     Value* label = ngetvar(engine, task);
-    if (typeOf(label) == VT_LABEL) [[likely]] {
+    if (typeOf(label) == VT_LABEL) {
         jumpTo(task, label->integer);
     } else {
-        jumpError(engine, task, "goto", Msg::StrangeParameter);
+        scriptError(engine, task, "goto", msg(Msg::StrangeParameter));
     }
     releaseValue(engine, label);
 }
@@ -74,14 +69,47 @@ void cmdGoto(Engine& engine, ScriptTask& task) {
     Value* label = ngetvar(engine, task);
     bool jump = typeOf(condition) == VT_INT && (condition->integer == 0) == jumpOnZero;
     if (jump) {
-        if (typeOf(label) == VT_LABEL && label->integer >= 0) [[likely]] {
-            jumpTo(task, label->integer);
+        if (typeOf(label) != VT_LABEL) {
+            scriptError(engine, task, name, msg(Msg::NoParameter));
+        } else if (label->integer < 0) {
+            scriptError(engine, task, name, msg(Msg::NoJumpDestination));
         } else {
-            jumpError(engine, task, name, typeOf(label) != VT_LABEL ? Msg::NoParameter : Msg::NoJumpDestination);
+            jumpTo(task, label->integer);
         }
     }
     releaseValue(engine, condition);
     releaseValue(engine, label);
+}
+
+// ifgoto or nifgoto with an integer condition and a label cell, unless it would jump to a
+// negative label (an error): the condition taken, then the label, the jump, the condition
+// released, then the label.
+template <bool jumpOnZero>
+bool jumpOnInteger(Engine& engine, ScriptTask& task) {
+    ValuePool& pool = engine.script.pool;
+    const int32_t top = task.top;
+    if (top < 2) return false;
+    Value* condition = task.stack[static_cast<size_t>(top - 1)];
+    Value* label = task.stack[static_cast<size_t>(top - 2)];
+    const Value* number = integerWithoutCall(task, condition);
+    // The condition is released as an integer: it need only lie within the pool.
+    if (!number || !withinPool(pool, condition) || !label || label->type != VT_LABEL || !withinPool(pool, label)) {
+        return false;
+    }
+    const bool jump = (number->integer == 0) == jumpOnZero;
+    if (jump && label->integer < 0) return false;
+    takeEntry(condition, number);
+    task.top = top - 2;
+    if (jump) jumpTo(task, label->integer);
+    linkFreeCells(pool, condition, label);
+    return true;
+}
+
+void cmdIfgoto(Engine& engine, ScriptTask& task) {
+    if (!jumpOnInteger<true>(engine, task)) cmdConditionalGoto(engine, task, true, "ifgoto");
+}
+void cmdNifgoto(Engine& engine, ScriptTask& task) {
+    if (!jumpOnInteger<false>(engine, task)) cmdConditionalGoto(engine, task, false, "nifgoto");
 }
 
 void cmdReturn(Engine& engine, ScriptTask& task) {
@@ -314,37 +342,6 @@ void cmdVarpool(Engine& engine, ScriptTask& task) {
     }
 }
 
-// ifgoto or nifgoto with an integer condition and a label cell, the jump one that can be
-// made: the condition taken, then the label, the jump, the condition released, then the
-// label.
-template <bool jumpOnZero>
-bool jumpOnInteger(Engine& engine, ScriptTask& task) {
-    ValuePool& pool = engine.script.pool;
-    const int32_t top = task.top;
-    if (top < 2) return false;
-    Value* condition = task.stack[static_cast<size_t>(top - 1)];
-    Value* label = task.stack[static_cast<size_t>(top - 2)];
-    const Value* number = valueWithoutCall(task, condition);
-    // The condition is released as an integer: it need only lie within the pool.
-    if (!number || number->type != VT_INT || !withinPool(pool, condition) || !label || label->type != VT_LABEL ||
-        !withinPool(pool, label)) {
-        return false;
-    }
-    const bool jump = (number->integer == 0) == jumpOnZero;
-    if (jump && label->integer < 0) return false;  // the error is the general path's
-    takeEntry(condition, number);
-    task.top = top - 2;
-    if (jump) jumpTo(task, label->integer);
-    linkFreeCells(pool, condition, label);
-    return true;
-}
-
-void cmdIfgoto(Engine& engine, ScriptTask& task) {
-    if (!jumpOnInteger<true>(engine, task)) cmdConditionalGoto(engine, task, true, "ifgoto");
-}
-void cmdNifgoto(Engine& engine, ScriptTask& task) {
-    if (!jumpOnInteger<false>(engine, task)) cmdConditionalGoto(engine, task, false, "nifgoto");
-}
 void cmdEnd(Engine&, ScriptTask& task) { task.ended = true; }
 void cmdTaskid(Engine& engine, ScriptTask& task) { pushInt(engine, task, task.ownIndex); }
 void cmdFilename(Engine& engine, ScriptTask& task) { cmdTaskText(engine, task, task.fileName); }

@@ -1,6 +1,7 @@
 #include "script/interpreter.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -77,7 +78,7 @@ uint32_t readOperandBytes(const uint8_t* bytes, int width) {
 // Reads the operand of an instruction whose operand bytes start at `next` and moves `next`
 // past them; false when they run past `end`, the end of the code.
 inline bool takeOperand(const uint8_t*& next, const uint8_t* end, const OpcodeInfo& info, uint32_t& operand) {
-    if (end - next >= static_cast<ptrdiff_t>(sizeof operand)) [[likely]] {
+    if (end - next >= static_cast<std::ptrdiff_t>(sizeof operand)) [[likely]] {
         // The four bytes that follow are read whole and masked to the operand's width:
         // cheaper than choosing among the widths.
         std::memcpy(&operand, next, sizeof operand);
@@ -134,13 +135,15 @@ bool callFunction(Engine& engine, ScriptTask& task, int32_t target, int32_t retu
     return task.ended;
 }
 
-inline void pushTyped(Engine& engine, ScriptTask& task, int32_t type, uint32_t payload) {
+// Pushes a new value of `type`. False when the pool was exhausted or the stack full: those
+// show a box, and a box is the only way the quit state changes during an instruction.
+inline bool pushTyped(Engine& engine, ScriptTask& task, int32_t type, uint32_t payload) {
     Value* value = newValue(engine);
     if (value) {
         value->type = type;
         value->integer = static_cast<int32_t>(payload);
     }
-    pushValue(engine, task, value);
+    return pushValue(engine, task, value) && value;
 }
 
 }  // namespace
@@ -155,8 +158,9 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
     if (quitState != 0) return task.ended;
     const bool trace = engine.shell.trace;
     // The next instruction and the end of the code. A command may load other code into the
-    // task (exec), so they are taken afresh whenever one has run; false, after the error,
-    // when the saved position lies outside the code (compared unsigned, so either side).
+    // task (exec), so resume() takes them afresh whenever one has run; it raises the error
+    // and returns false when the saved position lies outside the code (compared unsigned,
+    // so on either side).
     const uint8_t* next;
     const uint8_t* end;
     auto resume = [&] {
@@ -178,7 +182,8 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
     if (!resume()) return task.ended;
 
     for (;;) {
-        // Every instruction ends within the code, so the end is where a run leaves it.
+        // No instruction runs past the end of the code (operands are checked), so a run
+        // leaves the code exactly at its end.
         if (next == end) [[unlikely]] return codeEndPassed(engine, task, positionOf(next));
         const uint8_t* const at = next++;
         const uint8_t opcode = *at;
@@ -192,10 +197,11 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
         };
 
         // The commonest actions are told apart before the switch: a test or two costs less
-        // than its indirect jump.
+        // than its indirect jump. A push that showed no box cannot have changed the quit
+        // state, so the check after the switch is skipped then.
         if (info.action == Action::PushByte) {
             if (next == end) return codeEndPassed(engine, task, positionOf(at));
-            pushTyped(engine, task, info.type, *next++);
+            if (pushTyped(engine, task, info.type, *next++)) continue;
         } else if (info.action == Action::Operator) {
             operate(engine, task, opcode - OP_OPERATOR_FIRST);
         } else switch (info.action) {
@@ -204,10 +210,10 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
                 break;  // told apart above
             case Action::Push:
                 if (!takeOperand(next, end, info, operand)) return codeEndPassed(engine, task, positionOf(at));
-                pushTyped(engine, task, info.type, operand);
+                if (pushTyped(engine, task, info.type, operand)) continue;
                 break;
             case Action::PushSmallInt:
-                pushTyped(engine, task, VT_INT, static_cast<uint32_t>(opcode - OP_SMALL_INT_FIRST));
+                if (pushTyped(engine, task, VT_INT, static_cast<uint32_t>(opcode - OP_SMALL_INT_FIRST))) continue;
                 break;
             case Action::PushString:
                 if (!takeOperand(next, end, info, operand)) return codeEndPassed(engine, task, positionOf(at));
@@ -233,6 +239,7 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
             case Action::Invalid:
                 return strangeInstruction(engine, task, positionOf(at), opcode);
         }
+        // The instruction may have shown a box (an error, a warning), which may end the game.
         if (quitState != 0) return task.ended;
     }
 }

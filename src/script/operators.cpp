@@ -395,13 +395,10 @@ bool operateOnIntegers(Engine& engine, ScriptTask& task) {
     if (top < 2 || !pool.freeHead) return false;
     Value* right = task.stack[static_cast<size_t>(top - 1)];
     Value* left = task.stack[static_cast<size_t>(top - 2)];
-    const Value* rightValue = valueWithoutCall(task, right);
-    const Value* leftValue = valueWithoutCall(task, left);
+    const Value* rightValue = integerWithoutCall(task, right);
+    const Value* leftValue = integerWithoutCall(task, left);
     // The operands are released as integers: they need only lie within the pool.
-    if (!rightValue || !leftValue || rightValue->type != VT_INT || leftValue->type != VT_INT ||
-        !withinPool(pool, right) || !withinPool(pool, left)) {
-        return false;
-    }
+    if (!rightValue || !leftValue || !withinPool(pool, right) || !withinPool(pool, left)) return false;
     const int32_t a = leftValue->integer;
     const int32_t b = rightValue->integer;
     right->type = VT_INT;  // takeEntry's copies, here known to be integers
