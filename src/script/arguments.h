@@ -47,14 +47,13 @@ inline Value* copyValue(Engine& engine, const Value& value) {
 }
 
 // Pushes a value (or an empty entry for none). A push onto a full stack is a script
-// error and releases the value; false then.
-inline bool pushValue(Engine& engine, ScriptTask& task, Value* value) {
+// error and releases the value.
+inline void pushValue(Engine& engine, ScriptTask& task, Value* value) {
     if (task.top >= kParameterStackSize) [[unlikely]] {
         refusePush(engine, task, value);
-        return false;
+        return;
     }
     task.stack[static_cast<size_t>(task.top++)] = value;
-    return true;
 }
 
 // Inline: most operators and many commands end with it.

@@ -143,7 +143,9 @@ inline bool pushTyped(Engine& engine, ScriptTask& task, int32_t type, uint32_t p
         value->type = type;
         value->integer = static_cast<int32_t>(payload);
     }
-    return pushValue(engine, task, value) && value;
+    const bool showedNoBox = value && task.top < kParameterStackSize;
+    pushValue(engine, task, value);
+    return showedNoBox;
 }
 
 }  // namespace
