@@ -41,7 +41,7 @@ struct OpcodeInfo {
     uint32_t mask = 0;  // the operand's bits in the four bytes that follow
 };
 
-constexpr uint32_t kWidthMasks[5] = {0, 0xFF, 0xFFFF, 0, 0xFFFFFFFF};
+constexpr uint32_t kWidthMasks[5] = {0, 0xFF, 0xFFFF, 0, 0xFFFFFFFF};  // by operand width
 
 constexpr std::array<OpcodeInfo, 256> kOpcodes = [] {
     std::array<OpcodeInfo, 256> table{};
@@ -248,8 +248,13 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
 
 }  // namespace
 
-bool runTask(Engine& engine, ScriptTask& task) { return execute<false>(engine, task, 0); }
+// The interpreter's loop is the hottest code there is, and on many Intel processors a
+// branch that crosses or ends at a 32-byte boundary runs much slower. Aligned, the loop's
+// branches lie where this file puts them, not wherever the code linked before it ends.
+[[gnu::aligned(64)]] bool runTask(Engine& engine, ScriptTask& task) { return execute<false>(engine, task, 0); }
 
-bool runTaskWhileDue(Engine& engine, ScriptTask& task, int32_t now) { return execute<true>(engine, task, now); }
+[[gnu::aligned(64)]] bool runTaskWhileDue(Engine& engine, ScriptTask& task, int32_t now) {
+    return execute<true>(engine, task, now);
+}
 
 }  // namespace vela
