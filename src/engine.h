@@ -2,8 +2,10 @@
 // a fresh one with the headless platform; nothing lives in globals.
 #pragma once
 
+#include "frame/frame_store.h"
 #include "platform/platform.h"
 #include "resource/resource_state.h"
+#include "scene/scene.h"
 #include "script/script_state.h"
 #include "shell/shell_state.h"
 
@@ -17,6 +19,9 @@ struct Engine {
     platform::Platform& platform;
     ScriptState script;
     ResourceState resource;
+    Scene scene;
+    // Last, so destroyed first: it waits for background loads, which use the rest.
+    FrameStore frames;
     ShellState shell;
 };
 

@@ -71,9 +71,20 @@ enum class Msg {
     WrittenStringTooShort,
     PositionParameterAbnormal,
     ComparisonDataNotString,
-    // frames: print
+    // frames
     Information,
     UnusedVariableText,
+    InvalidFrame,
+    DestroyedFrame,
+    FrameLimit,
+    FrameLimitInLoad,
+    InvalidFrameNumber,
+    FrameSizeRefused,
+    PictureReadFailed,
+    PictureLoading,
+    PictureDamaged,
+    CnvcopyTableSize,
+    SpriteLinkLoops,
     // start-up
     Started,
     StartingGame,

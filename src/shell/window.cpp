@@ -1,5 +1,6 @@
 #include "shell/window.h"
 
+#include "frame/frame_store.h"
 #include "messages.h"
 #include "script/scheduler.h"
 #include "script/script_loader.h"
@@ -55,6 +56,7 @@ void releaseEverything(Engine& engine) {
     engine.shell.releaseDone = true;
     engine.shell.quitState = 2;
     destroyAllTasks(engine);
+    destroyAllFrames(engine);
     clearTable(engine.script.records, engine.script.pool, engine.script.globals);
     freePool(engine.script.pool);
     freeScriptCache(engine);

@@ -1,0 +1,79 @@
+#include "scene/frame_changed.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine.h"
+#include "messages.h"
+#include "scene/display_list.h"
+#include "shell/window_title.h"
+
+namespace vela {
+
+void reportBrokenSpriteLink(Engine& engine) { setWindowTitle(engine, msg(Msg::SpriteLinkLoops)); }
+
+void markDirty(DirtyBox& box, int32_t x, int32_t y) {
+    box.minX = std::min(box.minX, x);
+    box.maxX = std::max(box.maxX, x);
+    box.minY = std::min(box.minY, y);
+    box.maxY = std::max(box.maxY, y);
+}
+
+ScreenPoint screenPosition(const Scene& scene, const Sprite& sprite) {
+    int32_t group = spriteGroup(sprite);
+    ScreenPoint point{sprite.x + scene.groups[0].offsetX, sprite.y + scene.groups[0].offsetY};
+    if (group != 0) {
+        point.x += scene.groups[static_cast<size_t>(group)].offsetX;
+        point.y += scene.groups[static_cast<size_t>(group)].offsetY;
+    }
+    return point;
+}
+
+void invalidateSprite(Scene& scene, const Sprite& sprite) {
+    if (sprite.z < 0) return;
+    ScreenPoint origin = screenPosition(scene, sprite);
+    if (sprite.angle == 0) {
+        markDirty(scene.dirtyBox, origin.x, origin.y);
+        markDirty(scene.dirtyBox, origin.x + sprite.w, origin.y + sprite.h);
+        return;
+    }
+    constexpr int32_t kWiden = 2;
+    int32_t halfW = sprite.w / 2;
+    int32_t halfH = sprite.h / 2;
+    int32_t cx = origin.x + halfW;
+    int32_t cy = origin.y + halfH;
+    float c = std::cos(sprite.angle);
+    float s = std::sin(sprite.angle);
+    auto truncated = [](float value) { return static_cast<int32_t>(value); };
+    int32_t a = truncated(static_cast<float>(halfW) * c);
+    int32_t b = truncated(static_cast<float>(halfH) * c);
+    int32_t cc = truncated(static_cast<float>(halfW) * s);
+    int32_t d = truncated(static_cast<float>(halfH) * s);
+    const ScreenPoint corners[] = {
+        {cx - a + d, cy - cc - b}, {cx + a + d, cy + cc - b}, {cx - a - d, cy - cc + b}, {cx + a - d, cy + cc + b}};
+    for (const ScreenPoint& corner : corners) {
+        markDirty(scene.dirtyBox, corner.x - kWiden, corner.y - kWiden);
+        markDirty(scene.dirtyBox, corner.x + kWiden, corner.y + kWiden);
+    }
+}
+
+void frameChanged(Engine& engine, Frame& frame, int32_t x, int32_t y) {
+    frame.changed = 1;
+    Scene& scene = engine.scene;
+    forEachShownSprite(engine, [&](const Sprite& sprite) {
+        if (sprite.frameSlot < 0 || sprite.frameSlot >= kMaxFrames) return;
+        if (engine.frames.frameTable[static_cast<size_t>(sprite.frameSlot)].get() != &frame) return;
+        if (sprite.srcW <= 0 || sprite.srcH <= 0) return;
+        if (sprite.angle != 0) {
+            invalidateSprite(scene, sprite);
+            return;
+        }
+        int32_t cx = std::clamp(x - sprite.srcX, 0, sprite.srcW - 1);
+        int32_t cy = std::clamp(y - sprite.srcY, 0, sprite.srcH - 1);
+        ScreenPoint origin = screenPosition(scene, sprite);
+        markDirty(scene.dirtyBox, origin.x + static_cast<int32_t>(int64_t{sprite.w} * cx / sprite.srcW),
+                  origin.y + static_cast<int32_t>(int64_t{sprite.h} * cy / sprite.srcH));
+    });
+}
+
+}  // namespace vela
