@@ -83,6 +83,9 @@ enum class Msg {
     PictureReadFailed,
     PictureLoading,
     PictureDamaged,
+    PictureTruncated,
+    PictureReferenceBeforeStart,
+    PictureHeaderShort,
     CnvcopyTableSize,
     SpriteLinkLoops,
     // start-up

@@ -49,6 +49,7 @@ const char* answerName(BoxAnswer answer) {
 }  // namespace
 
 BoxAnswer HeadlessDialogs::messageBox(const MessageBoxRequest& request) {
+    std::lock_guard<std::mutex> lock(shownLock);
     shown.push_back(ShownBox{std::string(request.text), std::string(request.caption),
                              request.buttons, request.icon});
     BoxAnswer answer = defaultAnswer(request.buttons);

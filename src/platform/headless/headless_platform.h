@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,8 +52,13 @@ struct ShownBox {
 class HeadlessDialogs final : public Dialogs {
 public:
     BoxAnswer messageBox(const MessageBoxRequest& request) override;
-    std::vector<ShownBox> shown;  // every box, in order, for tests to read
+    // Every box, in order, for tests to read once the threads that show boxes (background
+    // picture loads) have finished.
+    std::vector<ShownBox> shown;
     bool echoToStderr = true;
+
+private:
+    std::mutex shownLock;
 };
 
 class HeadlessWindow final : public Window {

@@ -1,0 +1,24 @@
+// The copies between two frames that move pixels without scaling: plain, transparent,
+// tinted grey, negative and table-converted. Source and destination may be one frame.
+// Each clips its rectangle and reports what it drew with frameChanged.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "frame/clipping.h"
+#include "frame/frame.h"
+
+namespace vela {
+
+struct Engine;
+
+void copy(Engine& engine, Frame& source, Frame& destination, CopyRect rect);
+void ccopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect);
+void gcopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect, uint32_t colour);
+void ncopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect);
+// Table entries 1..0xFFFFFF name frames; one that names no frame leaves its pixels unchanged.
+void cnvcopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect,
+             const std::array<int32_t, 256>& table);
+
+}  // namespace vela
