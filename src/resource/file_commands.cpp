@@ -52,26 +52,6 @@ FileHandle* validHandle(Engine& engine, ScriptTask& task, int32_t handle, std::s
     return file;
 }
 
-// A string body of exactly these bytes (its length counts no terminating zero, though one
-// follows the block so that no reader can run past it); none when it cannot be made.
-StringData* exactString(std::span<const uint8_t> bytes) {
-    StringData* string = makeString({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    if (string) string->length = static_cast<uint32_t>(bytes.size());
-    return string;
-}
-
-// Pushes a new string value that takes the body over.
-void pushStringBody(Engine& engine, ScriptTask& task, StringData* string) {
-    Value* value = newValue(engine);
-    if (!value) {
-        freeString(string);
-    } else {
-        value->type = VT_STRING;
-        value->string = string;
-    }
-    pushValue(engine, task, value);
-}
-
 void warnTooLarge(Engine& engine, ScriptTask& task, std::string_view command, const FileHandle& file) {
     scriptWarning(engine, task, command, formatText(msg(Msg::FileTooLarge), file.buffer.limit));
 }
@@ -138,7 +118,7 @@ void fileRead(Engine& engine, ScriptTask& task) {
     std::span<const uint8_t> bytes = remaining.first(std::min(wanted, remaining.size()));
     file->buffer.pos += static_cast<int32_t>(bytes.size());
     if (!destination) return scriptError(engine, task, "fread", msg(Msg::AssignTargetNotVariable));
-    StringData* string = exactString(bytes);
+    StringData* string = makeExactString({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     releaseValue(engine, *destination);
     *destination = newValue(engine);
     if (*destination) {
@@ -261,7 +241,7 @@ void fileGet(Engine& engine, ScriptTask& task) {
     const StringData* name = valueText(engine, path);
     std::vector<uint8_t> bytes = name ? readResource(engine, stringText(name)) : std::vector<uint8_t>{};
     releaseValue(engine, path);
-    StringData* string = bytes.empty() ? nullptr : exactString(bytes);
+    StringData* string = bytes.empty() ? nullptr : makeExactString({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     if (string) return pushStringBody(engine, task, string);
     pushInt(engine, task, 0);
 }

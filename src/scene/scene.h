@@ -48,6 +48,7 @@ struct Scene {
     int32_t spriteList = kNoSprite;   // head of the display list, ascending z
     std::array<SpriteGroup, kSpriteGroups> groups{};
     DirtyBox dirtyBox;
+    int32_t screenDepth = 32;  // the screen image's depth, which frames in the screen format take
 };
 
 }  // namespace vela

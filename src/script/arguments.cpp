@@ -37,6 +37,17 @@ void pushString(Engine& engine, ScriptTask& task, std::string_view bytes) {
     pushValue(engine, task, value);
 }
 
+void pushStringBody(Engine& engine, ScriptTask& task, StringData* string) {
+    Value* value = newValue(engine);
+    if (!value) {
+        freeString(string);
+    } else {
+        value->type = VT_STRING;
+        value->string = string;
+    }
+    pushValue(engine, task, value);
+}
+
 VarRecord* findOrCreateVariable(Engine& engine, ScriptTask& task, int32_t id) {
     if (VarRecord* local = recordOf(task.locals, id)) return local;
     if (VarRecord* global = recordOf(engine.script.globals, id)) return global;

@@ -67,6 +67,8 @@ inline void pushInt(Engine& engine, ScriptTask& task, int32_t number) {
 }
 void pushReal(Engine& engine, ScriptTask& task, float number);
 void pushString(Engine& engine, ScriptTask& task, std::string_view bytes);  // length = bytes + 1
+// Pushes a new string value that takes the body over (none pushes an empty entry).
+void pushStringBody(Engine& engine, ScriptTask& task, StringData* string);
 
 // Pops the top entry without resolving it (none for an empty entry or an empty stack).
 inline Value* popEntry(ScriptTask& task) {

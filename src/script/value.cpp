@@ -94,6 +94,12 @@ StringData* makeString(std::string_view bytes) {
     return string;
 }
 
+StringData* makeExactString(std::string_view bytes) {
+    StringData* string = makeString(bytes);
+    if (string) string->length = static_cast<uint32_t>(bytes.size());
+    return string;
+}
+
 StringData* copyString(const StringData& source) {
     StringData* string = allocateString(source.length);
     if (string) std::memcpy(string->text, source.text, source.length);

@@ -129,6 +129,10 @@ inline constexpr uint32_t kMaxStringLength = 64u << 20;
 // A new string body holding `bytes` and a terminating zero (length = bytes + 1), or none
 // when it cannot be allocated.
 StringData* makeString(std::string_view bytes);
+// A body of exactly these bytes, for binary data: its length counts no terminating zero,
+// though one follows the block so that no reader can run past it. None when it cannot be
+// made.
+StringData* makeExactString(std::string_view bytes);
 // A body of `length` bytes holding a copy of `source`'s block (for copies of values).
 StringData* copyString(const StringData& source);
 // The characters: the bytes up to the first zero within the length.
