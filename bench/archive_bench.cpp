@@ -87,18 +87,28 @@ void reportOutput(benchmark::State& state, size_t bytesPerRun) {
     state.counters["output_MB"] = static_cast<double>(bytesPerRun) / 1e6;
 }
 
+// The unpacking with each kernel this processor has (0: vector, 1: portable, 2: careful).
 void BM_ArchiveUnpack(benchmark::State& state) {
     const PackedData& data = packedData();
     auto unpackedSize = static_cast<uint32_t>(data.bytes.size());
+    auto kernel = static_cast<vela::UnpackKernel>(state.range(0));
+    if (!vela::unpackKernelAvailable(kernel)) {
+        state.SkipWithError("this processor lacks the kernel");
+        return;
+    }
     for (auto _ : state) {
-        vela::Decompression result = vela::decompressArchiveData(data.stored, unpackedSize);
+        vela::Decompression result = vela::decompressArchiveData(data.stored, unpackedSize, kernel);
         benchmark::DoNotOptimize(result.bytes.data());
     }
     reportOutput(state, data.bytes.size());
     state.counters["stored_per_output"] =
         static_cast<double>(data.stored.size()) / static_cast<double>(data.bytes.size());
 }
-BENCHMARK(BM_ArchiveUnpack)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArchiveUnpack)
+    ->Arg(static_cast<int>(vela::UnpackKernel::Vector))
+    ->Arg(static_cast<int>(vela::UnpackKernel::Portable))
+    ->Arg(static_cast<int>(vela::UnpackKernel::Careful))
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Memcpy(benchmark::State& state) {
     const PackedData& data = packedData();

@@ -88,6 +88,15 @@ enum class Msg {
     PictureHeaderShort,
     CnvcopyTableSize,
     SpriteLinkLoops,
+    // sprites and the screen
+    HandleNegative,
+    HandleOutOfRange,
+    SpriteNotInUse,
+    SpritesExhausted,
+    InvalidSpriteNumber,
+    SpriteNumberNotInUse,
+    SpriteCountRefused,
+    ScreenSizeRefused,
     // start-up
     Started,
     StartingGame,

@@ -139,6 +139,130 @@ filled: var last            ; the last element, right-aligned and zero-padded
         str "“{}” has {} bytes; its first word is “{}”"
         call report
 
+; Pictures: the sky (FE) in a frame of its own size, the emblem (FD, with an alpha channel)
+; loaded in the background into a frame of its own and laid onto the sky by its alpha, a BMP
+; label whose blue background is left out, and drawing: a translucent band, a line, a
+; dissolve into a second frame. What the frames hold then is read back and reported.
+        var sky
+        int -1              ; a new frame of the picture's size
+        int 0
+        int 0
+        str "bg\\sky"
+        int 255             ; p = q = 255: copied (the picture has no alpha), no alpha channel
+        int 255
+        int 0               ; the screen's format (an opaque picture's own would be 24 bits)
+        cmd bmpload
+        op =
+        op ;
+        var emblem
+        int -1
+        int 0
+        int 0
+        str "bg\\emblem"
+        int 0               ; p = q = 0: copied with its alpha, the frame has an alpha channel
+        int 0
+        int 2               ; the picture's own format: 32 bits with alpha
+        cmd bmpload2        ; in the background; the next command on the frame waits for it
+        op =
+        op ;
+        var emblem          ; the emblem onto the sky, blended by its alpha
+        int 0
+        int 0
+        var sky
+        int 240
+        int 24
+        int 64
+        int 64
+        cmd ccopy
+        var sky             ; a translucent band along the bottom
+        int 0
+        int 200
+        int 320
+        int 40
+        int 0x80102040
+        cmd fulla
+        var sky             ; a white line across it
+        int 0
+        int 200
+        int 319
+        int 200
+        int 0xFFFFFFFF
+        cmd frame.line
+        var label
+        int 160
+        int 40
+        int 0
+        int 0
+        cmd frame           ; a frame for the label
+        op =
+        op ;
+        var label           ; green, the key colour of ccopy, under the label's blue background
+        int 0
+        int 0
+        int 160
+        int 40
+        int 0x00FF00
+        cmd full
+        var label
+        int 0
+        int 0
+        str "bg\\label"
+        int 255             ; no alpha channel: ccopy leaves out the green key instead
+        int 255
+        int 0
+        cmd bmpload
+        var label           ; the label onto the sky, its green key left out as well
+        int 0
+        int 0
+        var sky
+        int 16
+        int 16
+        int 160
+        int 40
+        cmd ccopy
+        var copy            ; a second frame, uncovered from the sky by a dissolve
+        int 320
+        int 240
+        int 0
+        int 0
+        cmd frame
+        op =
+        op ;
+        var sky
+        int 0
+        int 0
+        var copy
+        int 0
+        int 0
+        int 320
+        int 240
+        int 0
+        int 128             ; half of the pattern
+        cmd shucopy
+        var label           ; the rightmost column the label's picture drew (green is set too)
+        int 2
+        cmd clip
+        var sky
+        int 1
+        cmd framesize
+        var sky
+        int 0
+        cmd framesize
+        var sky
+        int 271             ; the emblem's centre
+        int 55
+        cmd point
+        int 0xFFFFFF
+        op &
+        str "pictures: the sky's pixel under the emblem is {} (0xRRGGBB); the sky is {} x {}; the label reaches column {}"
+        call report
+        var label
+        cmd killframe
+        var copy
+        cmd killframe
+        var emblem
+        cmd killframe
+
 ; Wait for the worker, a tenth of a second at a time.
 waiting:
         lab worker_done

@@ -2,11 +2,15 @@
 // the frame's memory layout: array row 0 is the picture's bottom row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace vela {
+
+class PictureBitReader;
 
 // How a decode ended. Anything but Complete leaves the pixels not reached at 0.
 enum class DecodeStatus {
@@ -14,6 +18,8 @@ enum class DecodeStatus {
     Truncated,           // the stream ended before the last pixel
     ReferenceBeforeStart, // a prediction or displacement pointed before the first pixel
     BadHeader,           // too short for its header
+    TooLarge,            // more pixels than any frame may hold; nothing is decoded
+    BadCode,             // a step code, rank, gamma number or source the format cannot have
 };
 
 struct DecodedPicture {
@@ -24,7 +30,27 @@ struct DecodedPicture {
     DecodeStatus status = DecodeStatus::Complete;
 };
 
+// The FD and FE header: kind, depth, width and height, then the bit stream.
+constexpr size_t kCompressedHeaderSize = 16;
+// Pixels the decoders allocate beyond width × height (narrow pictures' neighbours reach there).
+constexpr size_t kDecodedSlack = 16;
+
 // The reason for the error log, in code page 932 (empty for Complete).
 const std::string& decodeStatusText(DecodeStatus status);
+
+// The picture an FD or FE header describes, its array allocated and cleared; status
+// BadHeader or TooLarge (and no array) when it cannot be decoded.
+DecodedPicture startCompressedPicture(std::span<const uint8_t> file);
+
+// The alpha plane that ends a 32-bit picture's stream, read on from where the colour data
+// ended: runs of one alpha byte over the array from index 0. Sets Truncated or BadCode
+// when the stream fails.
+void readAlphaPlane(PictureBitReader& reader, DecodedPicture& picture);
+
+// Copies `length` pixels from index `source` to index `index` one by one in increasing
+// order, so that a source overlapping the run repeats its pattern. The caller has checked
+// that both ranges lie in the array.
+void copyRun(uint32_t* pixels, size_t index, size_t source, size_t length);
+
 
 }  // namespace vela

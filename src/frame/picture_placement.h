@@ -21,5 +21,8 @@ DrawnArea placeDecodedPicture(Frame& frame, int32_t x, int32_t y, const DecodedP
 // 8, 16, 24 and 32 bits per pixel; other depths and files too short for their rows draw
 // nothing.
 DrawnArea placeBmp(Frame& frame, int32_t x, int32_t y, std::span<const uint8_t> file, int32_t p, int32_t q);
+// Why placeBmp refuses a file: BadHeader when it is shorter than its headers, Truncated when
+// its rows are missing; Complete otherwise (also for the depths it silently skips).
+DecodeStatus bmpStatus(std::span<const uint8_t> file);
 
 }  // namespace vela

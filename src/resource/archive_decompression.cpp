@@ -5,18 +5,17 @@
 #include <bit>
 #include <cstring>
 
+#include "resource/escape_scan.h"
+
 namespace vela {
 
 namespace {
 
-// The block loop takes the stored bytes 64 at a time, finding every escape of a block in one
-// mask, and runs while the stored bytes and the output have room for a whole block and its
-// overreach, so that no load or store passes their ends; the careful loop does the rest,
-// stopping exactly at either end.
+// The block loop takes the stored bytes a block at a time (see escape_scan.h), finding every
+// escape of a block in one mask; the careful loop does the rest, stopping exactly at either
+// end. This block loop is the portable one, with masks made of 64-bit words.
 constexpr size_t kWord = 8;
-constexpr size_t kBlock = 64;
-constexpr size_t kBlockInputMargin = kBlock + 2 * kWord;  // the last literal run reads 16 bytes
-constexpr size_t kBlockOutputMargin = 4 * kBlock;         // a block gives at most 3 x 65 bytes, plus overreach
+constexpr size_t kBlock = kUnpackBlock;
 constexpr size_t kWideLiterals = 2 * kWord;
 constexpr uint64_t kEveryByte = 0x0101010101010101;  // times a byte: that byte eight times
 
@@ -101,8 +100,8 @@ struct Unpacker {
     // back-reference can reach before it), a block of stored bytes per round: each escape in
     // its mask ends a literal run.
     void runBlocks() {
-        while (static_cast<size_t>(inEnd - in) >= kBlockInputMargin &&
-               static_cast<size_t>(outEnd - out) >= kBlockOutputMargin &&
+        while (static_cast<size_t>(inEnd - in) >= kUnpackBlockInputMargin &&
+               static_cast<size_t>(outEnd - out) >= kUnpackBlockOutputMargin &&
                static_cast<size_t>(out - start) >= kArchiveMaxDistance) {
             uint64_t escapes = escapeMask(in);
             size_t next = 0;  // the first stored byte of the block not yet used
@@ -163,19 +162,42 @@ uint64_t archiveOutputCapacity(uint64_t storedSize, uint64_t unpackedSize) {
     return std::min(unpackedSize, storedSize * kArchiveMaxExpansion);
 }
 
+bool unpackKernelAvailable(UnpackKernel kernel) {
+    switch (kernel) {
+        case UnpackKernel::Portable: return std::endian::native == std::endian::little;
+        case UnpackKernel::Vector: return vectorUnpackingAvailable();
+        case UnpackKernel::Careful: return true;
+    }
+    return false;
+}
+
 Decompression decompressArchiveData(std::span<const uint8_t> stored, uint32_t unpackedSize) {
+    static const UnpackKernel fastest =
+        unpackKernelAvailable(UnpackKernel::Vector) ? UnpackKernel::Vector
+        : unpackKernelAvailable(UnpackKernel::Portable) ? UnpackKernel::Portable
+                                                       : UnpackKernel::Careful;
+    return decompressArchiveData(stored, unpackedSize, fastest);
+}
+
+Decompression decompressArchiveData(std::span<const uint8_t> stored, uint32_t unpackedSize, UnpackKernel kernel) {
     Decompression result;
     result.bytes.resize(static_cast<size_t>(archiveOutputCapacity(stored.size(), unpackedSize)));
     uint8_t* start = result.bytes.data();
     uint8_t* outEnd = start + result.bytes.size();
     Unpacker unpacker{stored.data(), stored.data() + stored.size(), start, start, outEnd};
     // The first bytes carefully, as a back-reference there may reach before the start; then
-    // blocks while far from the ends (on little-endian hosts, for which the masks are made);
-    // then the rest carefully.
+    // blocks while far from the ends; then the rest carefully.
     DecompressionFault fault =
         unpacker.runCarefully(start + std::min(static_cast<size_t>(kArchiveMaxDistance), result.bytes.size()));
-    if constexpr (std::endian::native == std::endian::little) {
-        if (fault == DecompressionFault::None) unpacker.runBlocks();
+    if (fault == DecompressionFault::None && unpackKernelAvailable(kernel)) {
+        if (kernel == UnpackKernel::Portable) {
+            unpacker.runBlocks();
+        } else if (kernel == UnpackKernel::Vector && unpacker.out - start >= kArchiveMaxDistance) {
+            UnpackPosition position{unpacker.in, unpacker.inEnd, unpacker.out, outEnd};
+            unpackBlocksWithVectors(position);
+            unpacker.in = position.in;
+            unpacker.out = position.out;
+        }
     }
     if (fault == DecompressionFault::None) fault = unpacker.runCarefully(outEnd);
     if (fault != DecompressionFault::None) return {{}, fault};

@@ -35,7 +35,18 @@ struct Decompression {
 // the output block the unpacking needs, however absurd the entry's unpacked size.
 uint64_t archiveOutputCapacity(uint64_t storedSize, uint64_t unpackedSize);
 
-// Unpacks `stored` into at most `unpackedSize` bytes. On a fault the bytes are empty.
+// Unpacks `stored` into at most `unpackedSize` bytes, with the fastest kernel this processor
+// has. On a fault the bytes are empty.
 Decompression decompressArchiveData(std::span<const uint8_t> stored, uint32_t unpackedSize);
+
+// The loops that unpack the bytes far from both ends, all giving the same bytes: x86 vector
+// instructions, 64-bit words (on little-endian hosts), or the careful loop of the ends alone.
+enum class UnpackKernel { Vector, Portable, Careful };
+
+bool unpackKernelAvailable(UnpackKernel kernel);
+
+// As above with the given kernel, so that tests and benchmarks can compare them; with one this
+// processor lacks, the careful loop unpacks everything.
+Decompression decompressArchiveData(std::span<const uint8_t> stored, uint32_t unpackedSize, UnpackKernel kernel);
 
 }  // namespace vela

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cstring>
-#include <functional>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -16,87 +18,165 @@ constexpr size_t kHeaderBytes = 4;
 constexpr uint8_t kListEnd = 0;
 constexpr uint8_t kSkip = 255;  // +254 without an occurrence
 constexpr uint32_t kLargestGapByte = 254;
-constexpr uint32_t kSkipRun = 16;              // skip bytes the encoder writes in one piece
-constexpr size_t kSegmentBytes = 64 * 1024;   // the least contents worth a thread of its own
-constexpr unsigned kMaxSegments = 8;
+constexpr uint32_t kWordBytes = 8;                          // gap bytes are stored a word at a time
+constexpr uint32_t kWordGaps = kWordBytes * kLargestGapByte;  // the longest gap whose bytes fit a word
+constexpr uint64_t kEveryByte = 0x0101010101010101;         // times a byte: that byte eight times
+constexpr uint32_t kStretchBytes = 64 * 1024;  // contents that one thread encodes at a time
+constexpr unsigned kMaxThreads = 4;
 
-using ValueTable = std::array<uint32_t, kByteValues>;
-
-// A stretch of the contents whose part of every list one thread writes. Positions are kept
-// plus one, so that 0 means "none".
-struct Segment {
-    uint32_t begin = 0;
-    uint32_t end = 0;
-    ValueTable lastInside{};  // each value's last position inside the stretch
-    ValueTable previous{};    // each value's last position before it
-    ValueTable listBytes{};   // the bytes of each value's gaps inside the stretch
-    ValueTable cursor{};      // where they go in the encoded form
-    ValueTable regionEnd{};   // and where that place ends
+// The bytes of every gap up to kWordGaps (before the XOR with k) as a word in memory order,
+// skip bytes after the gap's own, and how many of them are the gap's.
+struct GapWords {
+    std::array<uint64_t, kWordGaps + 1> word{};
+    std::array<uint8_t, kWordGaps + 1> bytes{};
 };
 
-void findLastPositions(std::span<const uint8_t> contents, Segment& segment) {
-    for (uint32_t p = segment.begin; p < segment.end; ++p) segment.lastInside[contents[p]] = p + 1;
+// Byte `index` of a word in memory order, as a value of the host.
+constexpr uint64_t byteAt(uint8_t value, uint32_t index) {
+    if constexpr (std::endian::native == std::endian::little) return uint64_t{value} << (8 * index);
+    return uint64_t{value} << (8 * (kWordBytes - 1 - index));
 }
 
-// One byte per occurrence, one more per 254 of a longer gap.
-void measureLists(std::span<const uint8_t> contents, Segment& segment) {
-    ValueTable previous = segment.previous;
-    for (uint32_t p = segment.begin; p < segment.end; ++p) {
-        uint8_t b = contents[p];
-        uint32_t gap = p + 1 - previous[b];
-        previous[b] = p + 1;
-        segment.listBytes[b] += 1 + (gap - 1) / kLargestGapByte;
-    }
-}
-
-void writeLists(std::span<const uint8_t> contents, Segment& segment, uint8_t* out, uint8_t k) {
-    std::array<uint8_t, kSkipRun> skipRun;
-    skipRun.fill(kSkip ^ k);
-    ValueTable previous = segment.previous;
-    for (uint32_t p = segment.begin; p < segment.end; ++p) {
-        uint8_t b = contents[p];
-        uint32_t gap = p + 1 - previous[b];
-        previous[b] = p + 1;
+constexpr GapWords kGapWords = [] {
+    GapWords words;
+    for (uint32_t gap = 1; gap <= kWordGaps; ++gap) {
         uint32_t skips = (gap - 1) / kLargestGapByte;
-        uint32_t at = segment.cursor[b];
-        // A whole run of skip bytes, whatever their number, saves a loop whose end the
-        // processor cannot foresee; the bytes beyond this gap belong to the same place and
-        // are written over later.
-        if (skips < kSkipRun && at + kSkipRun <= segment.regionEnd[b]) {
-            std::memcpy(out + at, skipRun.data(), kSkipRun);
-        } else {
-            std::memset(out + at, kSkip ^ k, skips);
-        }
-        at += skips;
-        out[at] = static_cast<uint8_t>(gap - skips * kLargestGapByte) ^ k;
-        segment.cursor[b] = at + 1;
+        auto rest = static_cast<uint8_t>(gap - skips * kLargestGapByte);
+        words.word[gap] = kSkip * kEveryByte ^ byteAt(rest ^ kSkip, skips);
+        words.bytes[gap] = static_cast<uint8_t>(skips + 1);
+    }
+    return words;
+}();
+
+void storeWord(uint8_t* at, uint64_t word) { std::memcpy(at, &word, kWordBytes); }
+
+// One value's list in one stretch while it is written. Positions are kept plus one, so that
+// the stretch's first position stands for the one just before it.
+struct ListCursor {
+    uint32_t previous = 0;  // the last position written, plus one
+    uint32_t at = 0;        // where its next gap goes in the scratch block
+};
+
+// A stretch of the contents and its part of every list, each part written into its own
+// region of the stretch's scratch block, with room for the most bytes it can take. A part's
+// first gap is measured from the stretch's first position; joining the parts puts it right.
+struct StretchLists {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    uint8_t* scratch = nullptr;
+    std::array<uint32_t, kByteValues> counts{};
+    std::array<uint32_t, kByteValues> regionStart{};
+    std::array<ListCursor, kByteValues> cursors{};
+};
+
+// The most bytes a part with `count` occurrences can take in a stretch: one per occurrence
+// and a skip byte per 254 of its gaps beyond one each, which add up to at most the
+// stretch's length; and the overreach of the last word stored.
+uint32_t regionBytes(uint32_t count, uint32_t stretchLength) {
+    return count == 0 ? 0 : count + (stretchLength - count) / kLargestGapByte + kWordBytes;
+}
+
+// The most bytes every part of a stretch of this length can take together.
+size_t scratchBytes(uint32_t stretchLength) {
+    return stretchLength + size_t{kByteValues} * (stretchLength / kLargestGapByte + kWordBytes);
+}
+
+// Writes the gap of position p into its list as the word of its bytes (the bytes beyond them
+// are overwritten by the next gap), after a word of 8 skip bytes per kWordGaps of a longer gap.
+void writeGap(uint32_t p, ListCursor& list, uint8_t* scratch, uint64_t kWord) {
+    uint32_t gap = p + 1 - list.previous;
+    list.previous = p + 1;
+    for (; gap > kWordGaps; gap -= kWordGaps, list.at += kWordBytes) {
+        storeWord(scratch + list.at, kSkip * kEveryByte ^ kWord);
+    }
+    storeWord(scratch + list.at, kGapWords.word[gap] ^ kWord);
+    list.at += kGapWords.bytes[gap];
+}
+
+// Counts each value of a stretch. Neighbouring positions count in separate tables, so that a
+// run of one value does not make each count wait for the one before.
+void countValues(std::span<const uint8_t> contents, StretchLists& stretch) {
+    constexpr size_t kTables = 4;
+    std::array<std::array<uint32_t, kByteValues>, kTables> counts{};
+    uint32_t p = stretch.begin;
+    for (; p + kTables <= stretch.end; p += kTables) {
+        ++counts[0][contents[p]];
+        ++counts[1][contents[p + 1]];
+        ++counts[2][contents[p + 2]];
+        ++counts[3][contents[p + 3]];
+    }
+    for (; p < stretch.end; ++p) ++counts[0][contents[p]];
+    for (size_t b = 0; b < kByteValues; ++b) {
+        for (const std::array<uint32_t, kByteValues>& table : counts) stretch.counts[b] += table[b];
     }
 }
 
-// Runs `work` on every segment, each but the first on a thread of its own (or here, when
-// no thread can be started), and returns when all are done.
-template <class Work>
-void forEachSegment(std::vector<Segment>& segments, const Work& work) {
+// Counts each value to lay out the regions, then writes each gap straight into its region.
+void encodeStretch(std::span<const uint8_t> contents, StretchLists& stretch, uint8_t k) {
+    countValues(contents, stretch);
+    uint32_t regionsEnd = 0;
+    for (size_t b = 0; b < kByteValues; ++b) {
+        stretch.regionStart[b] = regionsEnd;
+        stretch.cursors[b] = {stretch.begin, regionsEnd};
+        regionsEnd += regionBytes(stretch.counts[b], stretch.end - stretch.begin);
+    }
+    const uint64_t kWord = k * kEveryByte;
+    for (uint32_t p = stretch.begin; p < stretch.end; ++p) writeGap(p, stretch.cursors[contents[p]], stretch.scratch, kWord);
+}
+
+// Encodes every stretch, on up to kMaxThreads threads: each takes the next stretch not yet
+// taken until none is left, so that a thread the system holds back delays one stretch only.
+void encodeStretches(std::span<const uint8_t> contents, std::vector<StretchLists>& stretches, uint8_t k) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < stretches.size(); i = next++) encodeStretch(contents, stretches[i], k);
+    };
+    size_t threads = std::min<size_t>({kMaxThreads, std::max(1u, std::thread::hardware_concurrency()), stretches.size()});
     std::vector<std::jthread> helpers;
-    for (size_t i = 1; i < segments.size(); ++i) {
+    for (size_t i = 1; i < threads; ++i) {
         try {
-            helpers.emplace_back(work, std::ref(segments[i]));
+            helpers.emplace_back(work);
         } catch (const std::system_error&) {
-            work(segments[i]);
+            break;  // the threads started so far and this one do the work
         }
     }
-    work(segments[0]);
+    work();
 }
 
-std::vector<Segment> segmentsOf(uint32_t n) {
-    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    size_t count = std::clamp<size_t>(n / kSegmentBytes, 1, std::min(kMaxSegments, threads));
-    std::vector<Segment> segments(count);
-    for (size_t i = 0; i < count; ++i) {
-        segments[i].begin = static_cast<uint32_t>(uint64_t{n} * i / count);
-        segments[i].end = static_cast<uint32_t>(uint64_t{n} * (i + 1) / count);
+// A gap as the lists hold it: skip bytes, then the rest.
+void appendGap(std::vector<uint8_t>& out, uint32_t gap, uint8_t k) {
+    uint32_t skips = (gap - 1) / kLargestGapByte;
+    out.insert(out.end(), skips, kSkip ^ k);
+    out.push_back(static_cast<uint8_t>(gap - skips * kLargestGapByte) ^ k);
+}
+
+// The first gap of a part as written, from its stretch's first position.
+struct FirstGap {
+    uint32_t bytes;     // the bytes it takes
+    uint32_t position;  // the position it names, plus one
+};
+
+FirstGap firstGapOf(const StretchLists& stretch, size_t b, uint8_t k) {
+    const uint8_t* region = stretch.scratch + stretch.regionStart[b];
+    uint32_t skips = 0;
+    while (region[skips] == (kSkip ^ k)) ++skips;
+    return {skips + 1, stretch.begin + skips * kLargestGapByte + (region[skips] ^ k)};
+}
+
+// For every value b in order: `part(b, stretch, previous)` for every stretch with
+// occurrences of b, `previous` being b's last occurrence before the stretch (plus one; 0 for
+// none), then `listEnd()`.
+template <class Part, class ListEnd>
+void forEachPart(const std::vector<StretchLists>& stretches, const Part& part, const ListEnd& listEnd) {
+    for (size_t b = 0; b < kByteValues; ++b) {
+        uint32_t previous = 0;
+        for (const StretchLists& stretch : stretches) {
+            if (stretch.counts[b] == 0) continue;
+            part(b, stretch, previous);
+            previous = stretch.cursors[b].previous;
+        }
+        listEnd();
     }
-    return segments;
 }
 
 DecodedGameData& failed(DecodedGameData& result, DecodeStatus status) {
@@ -112,35 +192,46 @@ std::optional<std::vector<uint8_t>> encodeGameData(std::span<const uint8_t> cont
     auto n = static_cast<uint32_t>(contents.size());
     auto k = static_cast<uint8_t>(n);
 
-    // Passes over the contents instead of one per byte value: every segment learns where
-    // each value last occurred before it, measures its part of every list, and then writes
-    // each gap straight into place. The segments share no bytes of the result.
-    std::vector<Segment> segments = segmentsOf(n);
-    if (segments.size() > 1) {
-        forEachSegment(segments, [&](Segment& segment) { findLastPositions(contents, segment); });
-        for (size_t i = 1; i < segments.size(); ++i) {
-            for (size_t b = 0; b < kByteValues; ++b) {
-                const Segment& before = segments[i - 1];
-                segments[i].previous[b] = before.lastInside[b] != 0 ? before.lastInside[b] : before.previous[b];
-            }
-        }
+    // Two passes over each stretch instead of one per byte value, then the parts joined.
+    std::vector<StretchLists> stretches((n + kStretchBytes - 1) / kStretchBytes);
+    size_t scratchTotal = 0;
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        stretches[i].begin = static_cast<uint32_t>(i * kStretchBytes);
+        stretches[i].end = std::min(n, stretches[i].begin + kStretchBytes);
+        scratchTotal += scratchBytes(stretches[i].end - stretches[i].begin);
     }
-    forEachSegment(segments, [&](Segment& segment) { measureLists(contents, segment); });
-    uint32_t total = kHeaderBytes;
-    for (size_t b = 0; b < kByteValues; ++b) {
-        for (Segment& segment : segments) {
-            segment.cursor[b] = total;
-            total += segment.listBytes[b];
-            segment.regionEnd[b] = total;
-        }
-        total += 1;  // the list's end
+    auto scratch = std::make_unique_for_overwrite<uint8_t[]>(scratchTotal);
+    size_t scratchUsed = 0;
+    for (StretchLists& stretch : stretches) {
+        stretch.scratch = scratch.get() + scratchUsed;
+        scratchUsed += scratchBytes(stretch.end - stretch.begin);
     }
-    total += 1;  // the final end
+    encodeStretches(contents, stretches, k);
 
-    // Every byte the segments do not write is a list end: 0 XOR k.
-    std::vector<uint8_t> encoded(total, kListEnd ^ k);
-    for (size_t i = 0; i < kHeaderBytes; ++i) encoded[i] = static_cast<uint8_t>((n >> (8 * i)) ^ k);
-    forEachSegment(segments, [&](Segment& segment) { writeLists(contents, segment, encoded.data(), k); });
+    // Each part's first gap measured again from the value's previous occurrence.
+    size_t total = kHeaderBytes + 1;
+    forEachPart(
+        stretches,
+        [&](size_t b, const StretchLists& stretch, uint32_t previous) {
+            FirstGap first = firstGapOf(stretch, b, k);
+            total += stretch.cursors[b].at - stretch.regionStart[b] - first.bytes;
+            total += (first.position - previous - 1) / kLargestGapByte + 1;
+        },
+        [&] { total += 1; });
+    std::vector<uint8_t> encoded;
+    encoded.reserve(total);
+    for (size_t i = 0; i < kHeaderBytes; ++i) encoded.push_back(static_cast<uint8_t>((n >> (8 * i)) ^ k));
+    forEachPart(
+        stretches,
+        [&](size_t b, const StretchLists& stretch, uint32_t previous) {
+            FirstGap first = firstGapOf(stretch, b, k);
+            appendGap(encoded, first.position - previous, k);
+            const uint8_t* region = stretch.scratch + stretch.regionStart[b];
+            const uint8_t* regionEnd = stretch.scratch + stretch.cursors[b].at;
+            encoded.insert(encoded.end(), region + first.bytes, regionEnd);
+        },
+        [&] { encoded.push_back(kListEnd ^ k); });
+    encoded.push_back(kListEnd ^ k);
     return encoded;
 }
 

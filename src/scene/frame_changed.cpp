@@ -19,12 +19,19 @@ void markDirty(DirtyBox& box, int32_t x, int32_t y) {
     box.maxY = std::max(box.maxY, y);
 }
 
+void clampDirtyBox(DirtyBox& box, int32_t width, int32_t height) {
+    box.minX = std::max(box.minX, 0);
+    box.minY = std::max(box.minY, 0);
+    box.maxX = std::min(box.maxX, width - 1);
+    box.maxY = std::min(box.maxY, height - 1);
+}
+
 ScreenPoint screenPosition(const Scene& scene, const Sprite& sprite) {
     int32_t group = spriteGroup(sprite);
-    ScreenPoint point{sprite.x + scene.groups[0].offsetX, sprite.y + scene.groups[0].offsetY};
+    ScreenPoint point{wrappingSum(sprite.x, scene.groups[0].offsetX), wrappingSum(sprite.y, scene.groups[0].offsetY)};
     if (group != 0) {
-        point.x += scene.groups[static_cast<size_t>(group)].offsetX;
-        point.y += scene.groups[static_cast<size_t>(group)].offsetY;
+        point.x = wrappingSum(point.x, scene.groups[static_cast<size_t>(group)].offsetX);
+        point.y = wrappingSum(point.y, scene.groups[static_cast<size_t>(group)].offsetY);
     }
     return point;
 }
@@ -34,26 +41,30 @@ void invalidateSprite(Scene& scene, const Sprite& sprite) {
     ScreenPoint origin = screenPosition(scene, sprite);
     if (sprite.angle == 0) {
         markDirty(scene.dirtyBox, origin.x, origin.y);
-        markDirty(scene.dirtyBox, origin.x + sprite.w, origin.y + sprite.h);
+        markDirty(scene.dirtyBox, wrappingSum(origin.x, sprite.w), wrappingSum(origin.y, sprite.h));
         return;
     }
     constexpr int32_t kWiden = 2;
     int32_t halfW = sprite.w / 2;
     int32_t halfH = sprite.h / 2;
-    int32_t cx = origin.x + halfW;
-    int32_t cy = origin.y + halfH;
+    int32_t cx = wrappingSum(origin.x, halfW);
+    int32_t cy = wrappingSum(origin.y, halfH);
     float c = std::cos(sprite.angle);
     float s = std::sin(sprite.angle);
-    auto truncated = [](float value) { return static_cast<int32_t>(value); };
+    // A not-a-number angle (which a script can give) turns no corner.
+    auto truncated = [](float value) { return std::isnan(value) ? 0 : static_cast<int32_t>(value); };
     int32_t a = truncated(static_cast<float>(halfW) * c);
     int32_t b = truncated(static_cast<float>(halfH) * c);
     int32_t cc = truncated(static_cast<float>(halfW) * s);
     int32_t d = truncated(static_cast<float>(halfH) * s);
-    const ScreenPoint corners[] = {
-        {cx - a + d, cy - cc - b}, {cx + a + d, cy + cc - b}, {cx - a - d, cy - cc + b}, {cx + a - d, cy + cc + b}};
+    // Each term is at most half the size, so only the centre's sum can leave 32 bits.
+    const ScreenPoint corners[] = {{wrappingSum(cx, -a + d), wrappingSum(cy, -cc - b)},
+                                   {wrappingSum(cx, a + d), wrappingSum(cy, cc - b)},
+                                   {wrappingSum(cx, -a - d), wrappingSum(cy, -cc + b)},
+                                   {wrappingSum(cx, a - d), wrappingSum(cy, cc + b)}};
     for (const ScreenPoint& corner : corners) {
-        markDirty(scene.dirtyBox, corner.x - kWiden, corner.y - kWiden);
-        markDirty(scene.dirtyBox, corner.x + kWiden, corner.y + kWiden);
+        markDirty(scene.dirtyBox, wrappingSum(corner.x, -kWiden), wrappingSum(corner.y, -kWiden));
+        markDirty(scene.dirtyBox, wrappingSum(corner.x, kWiden), wrappingSum(corner.y, kWiden));
     }
 }
 
@@ -71,8 +82,8 @@ void frameChanged(Engine& engine, Frame& frame, int32_t x, int32_t y) {
         int32_t cx = std::clamp(x - sprite.srcX, 0, sprite.srcW - 1);
         int32_t cy = std::clamp(y - sprite.srcY, 0, sprite.srcH - 1);
         ScreenPoint origin = screenPosition(scene, sprite);
-        markDirty(scene.dirtyBox, origin.x + static_cast<int32_t>(int64_t{sprite.w} * cx / sprite.srcW),
-                  origin.y + static_cast<int32_t>(int64_t{sprite.h} * cy / sprite.srcH));
+        markDirty(scene.dirtyBox, wrappingSum(origin.x, static_cast<int32_t>(int64_t{sprite.w} * cx / sprite.srcW)),
+                  wrappingSum(origin.y, static_cast<int32_t>(int64_t{sprite.h} * cy / sprite.srcH)));
     });
 }
 

@@ -16,7 +16,16 @@ struct ScreenPoint {
     int32_t y = 0;
 };
 
+// Screen coordinates add as 32-bit numbers wrap, so that no position or size a script
+// gives can overflow them.
+constexpr int32_t wrappingSum(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 void markDirty(DirtyBox& box, int32_t x, int32_t y);
+// Keeps the box on a screen of this size: minimum not below 0, maximum not beyond the last
+// column and row. An empty box stays empty.
+void clampDirtyBox(DirtyBox& box, int32_t width, int32_t height);
 // The sprite's position with its group's and the global group's offsets.
 ScreenPoint screenPosition(const Scene& scene, const Sprite& sprite);
 // Marks the sprite's destination area (rotated: its four corners widened by 2 pixels).

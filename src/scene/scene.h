@@ -1,10 +1,14 @@
-// The scene: the sprite table, the display list that orders the shown sprites, the sixteen
-// sprite groups and the dirty box that tells the screen update what to redraw.
+// The scene: the screen image, the sprite table, the display list that orders the shown
+// sprites, the sixteen sprite groups, the dirty box that tells the screen update what to
+// redraw and the background wave.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "frame/frame.h"
 
 namespace vela {
 
@@ -41,14 +45,33 @@ struct SpriteGroup {
     int32_t opacity = 0;
 };
 
+// The background wave: the bottom sprite drawn row by row, each row shifted sideways.
+// The band counts rows of the sprite, not of the screen; the angles are radians.
+struct WaveEffect {
+    int32_t amplitude = 0;  // pixels; 0 is off
+    int32_t top = 0;        // first row of the wavy band
+    int32_t bottom = 480;   // the row after the band
+    float beat = 2.0943334f;       // per second (2π/3): how fast the amplitude swells
+    float speed = 1.5707499f;      // per second (π/2): how fast the wave runs
+    float rowPhase = 0.13089584f;  // per row (π/24)
+};
+
 struct Scene {
     Scene() { groups[0].opacity = 255; }  // group 0 is global and visible; 1-15 start invisible
 
+    // The screen image: 32-bit, no alpha channel, not in the frame table; none before the
+    // first screen initialisation.
+    std::unique_ptr<Frame> screen;
     std::vector<Sprite> sprites;      // fixed in length by the first screen initialisation
     int32_t spriteList = kNoSprite;   // head of the display list, ascending z
     std::array<SpriteGroup, kSpriteGroups> groups{};
     DirtyBox dirtyBox;
+    WaveEffect wave;
+    // Set by the main loop after the scripts ran and by repaints; cleared once the screen
+    // was presented. While clear, the update composes nothing.
+    bool sceneChanged = false;
     int32_t screenDepth = 32;  // the screen image's depth, which frames in the screen format take
+    int32_t colourDepth = 32;  // the colour depth recorded for the screen (the depth scrinit asked for)
 };
 
 }  // namespace vela

@@ -12,9 +12,9 @@ void dispatchCommand(Engine& engine, ScriptTask& task, int32_t id) {
     if (id >= 0x080 && id <= 0x0FF) return stringCommand(engine, task, id);
     if (id >= 0x100 && id <= 0x1FF) return systemCommand(engine, task, id);
     if (id >= 0x200 && id <= 0x2FF) return frameCommand(engine, task, id);
+    if (id >= 0x300 && id <= 0x3FF) return spriteCommand(engine, task, id);
     if (id >= 0x400 && id <= 0x4FF) return fileCommand(engine, task, id);
-    // Sprites (0x300-0x3FF), sound and media (0x500 and up, and negative ids) are not in
-    // this version yet.
+    // Sound and media (0x500 and up, and negative ids) are not in this version yet.
     unbuiltCommand(engine, task, id);
 }
 

@@ -14,6 +14,7 @@ void controlCommand(Engine& engine, ScriptTask& task, int32_t id);  // 0x000-0x0
 void stringCommand(Engine& engine, ScriptTask& task, int32_t id);   // 0x080-0x0FF
 void systemCommand(Engine& engine, ScriptTask& task, int32_t id);   // 0x100-0x1FF
 void frameCommand(Engine& engine, ScriptTask& task, int32_t id);    // 0x200-0x2FF
+void spriteCommand(Engine& engine, ScriptTask& task, int32_t id);   // 0x300-0x3FF
 void fileCommand(Engine& engine, ScriptTask& task, int32_t id);     // 0x400-0x4FF
 
 // An id that has no command: a script error naming it.

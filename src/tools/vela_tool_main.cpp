@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/image_tool.h"
 #include "tools/pack_tool.h"
 #include "tools/save_tool.h"
 #include "tools/script_tool.h"
@@ -17,6 +18,7 @@ constexpr std::array kToolCommands = {
     ToolCommand{"script", vela::tools::kScriptToolUsage, vela::tools::runScriptTool},
     ToolCommand{"pack", vela::tools::kPackToolUsage, vela::tools::runPackTool},
     ToolCommand{"save", vela::tools::kSaveToolUsage, vela::tools::runSaveTool},
+    ToolCommand{"image", vela::tools::kImageToolUsage, vela::tools::runImageTool},
 };
 
 void printUsage(std::ostream& out) {

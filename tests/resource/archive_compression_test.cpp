@@ -1,5 +1,5 @@
 // The stored form of archive members: unpacking hand-made bytes, the encoder's choices, and
-// the fast unpacker against a plain byte-at-a-time one.
+// every unpacking kernel against a plain byte-at-a-time unpacking.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -78,11 +78,25 @@ Decompression plainDecompress(const std::vector<uint8_t>& stored, uint32_t unpac
     return result;
 }
 
-TEST(ArchiveUnpacking, FastPathGivesThePlainResult) {
+const UnpackKernel kKernels[] = {UnpackKernel::Vector, UnpackKernel::Portable, UnpackKernel::Careful};
+
+// Every kernel this processor has against the plain unpacking, on the same stored bytes and size.
+void expectEveryKernelGivesThePlainResult(const std::vector<uint8_t>& stored, uint32_t unpackedSize,
+                                          const std::string& what) {
+    Decompression plain = plainDecompress(stored, unpackedSize);
+    for (UnpackKernel kernel : kKernels) {
+        if (!unpackKernelAvailable(kernel)) continue;
+        Decompression fast = decompressArchiveData(stored, unpackedSize, kernel);
+        ASSERT_EQ(fast.fault, plain.fault) << what << ", kernel " << static_cast<int>(kernel);
+        ASSERT_EQ(fast.bytes, plain.bytes) << what << ", kernel " << static_cast<int>(kernel);
+    }
+}
+
+TEST(ArchiveUnpacking, EveryKernelGivesThePlainResult) {
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round) {
         // Literal runs of every length, escapes of every code, some starting too far back;
-        // long enough for the block loop, which leaves the last bytes to the careful one.
+        // long enough for the block loops, which leave the last bytes to the careful one.
         std::vector<uint8_t> stored;
         size_t size = random() % 2000;
         int escapeOdds = 2 + static_cast<int>(random() % 20);
@@ -96,10 +110,29 @@ TEST(ArchiveUnpacking, FastPathGivesThePlainResult) {
         }
         if (round % 17 == 0 && !stored.empty()) stored.back() = 0xFF;
         auto unpackedSize = static_cast<uint32_t>(round % 5 == 0 ? random() % 3000 : 100000);
-        Decompression fast = decompressArchiveData(stored, unpackedSize);
-        Decompression plain = plainDecompress(stored, unpackedSize);
-        ASSERT_EQ(fast.fault, plain.fault) << "round " << round;
-        ASSERT_EQ(fast.bytes, plain.bytes) << "round " << round;
+        expectEveryKernelGivesThePlainResult(stored, unpackedSize, "round " + std::to_string(round));
+    }
+}
+
+// Each code byte after an escape at every offset in a block (the blocks start where the first
+// 64 output bytes end), with the output or the stored bytes ending just before, inside and
+// after the last escapes.
+TEST(ArchiveUnpacking, EscapesAtEveryAlignmentAndNearTheEnd) {
+    for (size_t shift = 0; shift < 64; ++shift) {
+        std::vector<uint8_t> stored(64 + shift, 'a');
+        for (size_t code = 0; code < 256; ++code) {
+            stored.insert(stored.end(), static_cast<size_t>(code % 5), static_cast<uint8_t>('b' + code % 7));
+            stored.insert(stored.end(), {0xFF, static_cast<uint8_t>(code)});
+        }
+        Decompression whole = plainDecompress(stored, 1 << 20);
+        ASSERT_EQ(whole.fault, DecompressionFault::None);
+        auto produced = static_cast<uint32_t>(whole.bytes.size());
+        for (uint32_t cut = 0; cut <= 12; ++cut) {
+            std::string what = "shift " + std::to_string(shift) + ", cut " + std::to_string(cut);
+            expectEveryKernelGivesThePlainResult(stored, produced - cut, what + " of the output");
+            std::vector<uint8_t> shorter(stored.begin(), stored.end() - cut);
+            expectEveryKernelGivesThePlainResult(shorter, produced, what + " of the stored bytes");
+        }
     }
 }
 

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "実行時のエラー in -1(0:main)"},
         BadCodeCase{"unassigned_command", "cmd 0x30\n", "未定義の命令(0x030)を実行しました",
                     "実行時のエラー in -1(2:main)"},
-        BadCodeCase{"unbuilt_command", "cmd spset\n", "命令spset(0x301)はこの版ではまだ使えません",
+        BadCodeCase{"unbuilt_command", "cmd sndplay\n", "命令sndplay(0x504)はこの版ではまだ使えません",
                     "実行時のエラー in -1(3:main)"}),
     CaseName());
 

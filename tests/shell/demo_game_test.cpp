@@ -57,6 +57,10 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
     EXPECT_NE(shown.find("the worker counted to 3"), std::string::npos) << shown;
     EXPECT_NE(shown.find("loaded back 0, 1, 4, 9, 16"), std::string::npos) << shown;
     EXPECT_NE(shown.find("This line was read from the data archive"), std::string::npos) << shown;
+    // The emblem's centre (0xFAD23C) laid by its alpha onto the sky, both decoded from the archive.
+    EXPECT_NE(shown.find("pictures: the sky's pixel under the emblem is 16437820 (0xRRGGBB); the sky is 320 x 240"),
+              std::string::npos)
+        << shown;
     EXPECT_TRUE(fs::exists(game / "user-data" / "Tolvar" / "VELA" / "slot1.dat"));
 }
 

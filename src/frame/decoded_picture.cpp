@@ -1,0 +1,83 @@
+#include "frame/decoded_picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame/frame_store.h"
+#include "frame/picture_bits.h"
+#include "frame/picture_probe.h"
+#include "messages.h"
+#include "platform/cp932.h"
+
+namespace vela {
+
+namespace {
+
+// Frames hold at most kMaxFrameBytes of 32-bit pixels; larger pictures could not be shown.
+constexpr int64_t kMaxDecodedPixels = kMaxFrameBytes / 4;
+
+// The reasons the message table does not hold, converted once where they are used.
+std::string cp932(const char* utf8) { return platform::utf8ToCp932(utf8).value_or(utf8); }
+
+}  // namespace
+
+const std::string& decodeStatusText(DecodeStatus status) {
+    static const std::string none;
+    switch (status) {
+        case DecodeStatus::Complete: return none;
+        case DecodeStatus::Truncated: return msg(Msg::PictureTruncated);
+        case DecodeStatus::ReferenceBeforeStart: return msg(Msg::PictureReferenceBeforeStart);
+        case DecodeStatus::BadHeader: return msg(Msg::PictureHeaderShort);
+        case DecodeStatus::TooLarge: {
+            static const std::string text = cp932("絵が大きすぎます");
+            return text;
+        }
+        case DecodeStatus::BadCode: {
+            static const std::string text = cp932("符号が不正です");
+            return text;
+        }
+    }
+    return none;
+}
+
+DecodedPicture startCompressedPicture(std::span<const uint8_t> file) {
+    DecodedPicture picture;
+    if (file.size() < kCompressedHeaderSize) {
+        picture.status = DecodeStatus::BadHeader;
+        return picture;
+    }
+    picture.hasAlphaPlane = static_cast<int8_t>(file[2]) == 32;
+    picture.width = static_cast<int32_t>(headerField(file, 4, 2));
+    picture.height = static_cast<int32_t>(headerField(file, 6, 2));
+    int64_t count = int64_t{picture.width} * picture.height;
+    if (count > kMaxDecodedPixels) {
+        picture.status = DecodeStatus::TooLarge;
+        return picture;
+    }
+    picture.pixels.assign(static_cast<size_t>(count) + kDecodedSlack, 0);
+    return picture;
+}
+
+void readAlphaPlane(PictureBitReader& reader, DecodedPicture& picture) {
+    size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    for (size_t index = 0; index < count;) {
+        uint32_t alpha = reader.readBits(8) << 24;
+        uint64_t length = uint64_t{reader.readGamma()} + 1;
+        if (reader.failed()) {
+            picture.status = readerFailure(reader);
+            return;
+        }
+        size_t end = index + static_cast<size_t>(std::min<uint64_t>(length, count - index));
+        for (; index < end; ++index) picture.pixels[index] = (picture.pixels[index] & 0xFFFFFFu) | alpha;
+    }
+}
+
+void copyRun(uint32_t* pixels, size_t index, size_t source, size_t length) {
+    if (source + length <= index || source >= index) {
+        std::memmove(pixels + index, pixels + source, length * sizeof *pixels);
+        return;
+    }
+    for (size_t t = 0; t < length; ++t) pixels[index + t] = pixels[source + t];
+}
+
+}  // namespace vela

@@ -1,0 +1,92 @@
+#include "frame/fd_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "frame/picture_bits.h"
+
+namespace vela {
+
+namespace {
+
+struct Neighbour {
+    int32_t dy;
+    int32_t dx;
+};
+
+// The earlier pixels a step predicts from: the left ones and the ones above, alternating.
+constexpr std::array<Neighbour, 18> kNeighbours = {{
+    {0, -1}, {-1, 0}, {-1, 1}, {-1, -1}, {-2, 0}, {0, -2}, {-3, 0}, {0, -3}, {-4, 0},
+    {0, -4}, {-5, 0}, {0, -5}, {-6, 0}, {0, -6}, {-7, 0}, {0, -7}, {-8, 0}, {0, -8},
+}};
+
+// The symbol of each step's gamma number, the most frequent first.
+constexpr std::array<uint8_t, 38> kCodeMap = {
+    2,  38, 0,  3,  4,  5,  20, 22, 21, 23, 6,  7,  8,  9,  10, 11, 24, 25, 26,
+    27, 28, 29, 12, 13, 14, 15, 16, 17, 18, 19, 30, 31, 32, 33, 34, 35, 36, 37,
+};
+
+constexpr uint32_t kLiteral = 0;
+constexpr uint32_t kFirstPrediction = 2;  // 2-19: a neighbour plus a residual
+constexpr uint32_t kFirstDeltaRun = 20;   // 20-37: a run of a neighbour's difference
+constexpr uint32_t kCopyRun = 38;
+
+}  // namespace
+
+DecodedPicture decodeFd(std::span<const uint8_t> file) {
+    DecodedPicture picture = startCompressedPicture(file);
+    if (picture.status != DecodeStatus::Complete) return picture;
+    PictureBitReader reader(file.subspan(kCompressedHeaderSize));
+    const int64_t width = picture.width;
+    const int64_t count = width * picture.height;
+    const int64_t size = static_cast<int64_t>(picture.pixels.size());
+    std::array<int64_t, kNeighbours.size()> offsets{};
+    for (size_t k = 0; k < offsets.size(); ++k) offsets[k] = kNeighbours[k].dy * width + kNeighbours[k].dx;
+    uint32_t* pixels = picture.pixels.data();
+
+    auto fail = [&](DecodeStatus status) {
+        picture.status = status;
+        return std::move(picture);
+    };
+    for (int64_t i = 0; i < count;) {
+        uint32_t code = reader.readGamma();
+        if (reader.failed()) return fail(readerFailure(reader));
+        if (code >= kCodeMap.size()) return fail(DecodeStatus::BadCode);
+        uint32_t symbol = kCodeMap[code];
+        if (symbol == kLiteral) {
+            uint32_t colour = reader.readBits(24);
+            if (reader.failed()) return fail(readerFailure(reader));
+            pixels[i++] = colour;
+        } else if (symbol < kFirstDeltaRun) {
+            int64_t base = i + offsets[symbol - kFirstPrediction];
+            uint32_t residual = reader.readResidual();
+            if (reader.failed()) return fail(readerFailure(reader));
+            if (base < 0) return fail(DecodeStatus::ReferenceBeforeStart);
+            pixels[i] = pixels[base] + residual;
+            ++i;
+        } else {
+            int64_t source = i + readDisplacement(reader, width);
+            int64_t length = std::min<int64_t>(int64_t{reader.readGamma()} + 1, count - i);
+            if (reader.failed()) return fail(readerFailure(reader));
+            int64_t offset = symbol == kCopyRun ? 0 : offsets[symbol - kFirstDeltaRun];
+            if (std::min({source, source + offset, i + offset}) < 0) return fail(DecodeStatus::ReferenceBeforeStart);
+            if (std::max(source, source + offset) + length > size) return fail(DecodeStatus::BadCode);
+            if (symbol == kCopyRun) {
+                copyRun(pixels, static_cast<size_t>(i), static_cast<size_t>(source), static_cast<size_t>(length));
+            } else {
+                // Each pixel is its neighbour plus the difference the source shows to its own.
+                uint32_t* out = pixels + i;
+                const uint32_t* neighbour = out + offset;
+                const uint32_t* from = pixels + source;
+                const uint32_t* fromNeighbour = from + offset;
+                for (int64_t t = 0; t < length; ++t) out[t] = neighbour[t] - fromNeighbour[t] + from[t];
+            }
+            i += length;
+        }
+    }
+    if (picture.hasAlphaPlane) readAlphaPlane(reader, picture);
+    return picture;
+}
+
+}  // namespace vela

@@ -1,0 +1,157 @@
+#include "frame/fe_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "frame/picture_bits.h"
+
+namespace vela {
+
+namespace {
+
+struct Neighbour {
+    int32_t dy;
+    int32_t dx;
+};
+
+// The earlier pixels a step predicts from, in rings of growing distance.
+constexpr std::array<Neighbour, 40> kNeighbours = {{
+    {0, -1},  {-1, 0},  {-1, 1},  {-1, -1},                                             //
+    {0, -2},  {-1, -2}, {-2, -2}, {-2, -1}, {-2, 0},  {-2, 1},  {-2, 2},  {-1, 2},      //
+    {0, -3},  {-1, -3}, {-2, -3}, {-3, -3}, {-3, -2}, {-3, -1}, {-3, 0},  {-3, 1},      //
+    {-3, 2},  {-3, 3},  {-2, 3},  {-1, 3},                                              //
+    {0, -4},  {-1, -4}, {-2, -4}, {-3, -4}, {-4, -4}, {-4, -3}, {-4, -2}, {-4, -1},     //
+    {-4, 0},  {-4, 1},  {-4, 2},  {-4, 3},  {-4, 4},  {-3, 4},  {-2, 4},  {-1, 4},
+}};
+
+constexpr size_t kSymbolCount = 163;
+constexpr uint32_t kLiteral = 0;
+constexpr uint32_t kCopyRun = 1;             // L = gamma + 2 pixels from a displacement
+constexpr uint32_t kCopyOne = 2;             // one pixel from a displacement
+constexpr uint32_t kFirstBytewise = 3;       // 3-42: one or two pixels, bytewise differences
+constexpr uint32_t kFirstPrediction = 43;    // 43-82: a neighbour plus a residual
+constexpr uint32_t kFirstLeftGradient = 83;  // 83-122: the left pixel's gradient plus a residual
+constexpr uint32_t kFirstUpGradient = 123;   // 123-162: the upper pixel's gradient plus a residual
+
+// The list of symbols by rank at the start of every picture.
+constexpr std::array<uint8_t, kSymbolCount> initialRanking() {
+    std::array<uint8_t, kSymbolCount> ranking{};
+    size_t rank = 0;
+    for (uint32_t symbol = 0; symbol < kFirstBytewise; ++symbol) ranking[rank++] = static_cast<uint8_t>(symbol);
+    for (uint32_t k = 0; k < kNeighbours.size(); ++k) ranking[rank++] = static_cast<uint8_t>(kFirstPrediction + k);
+    for (uint32_t k = 0; k < kNeighbours.size(); ++k) {
+        ranking[rank++] = static_cast<uint8_t>(kFirstLeftGradient + k);
+        ranking[rank++] = static_cast<uint8_t>(kFirstUpGradient + k);
+    }
+    for (uint32_t k = 0; k < kNeighbours.size(); ++k) ranking[rank++] = static_cast<uint8_t>(kFirstBytewise + k);
+    return ranking;
+}
+
+// The symbol at `rank`, moved two ranks up (rank 1 swaps with rank 0).
+uint32_t takeRanked(std::array<uint8_t, kSymbolCount>& ranking, uint32_t rank) {
+    uint8_t symbol = ranking[rank];
+    if (rank == 1) {
+        std::swap(ranking[0], ranking[1]);
+    } else if (rank >= 2) {
+        ranking[rank] = ranking[rank - 1];
+        ranking[rank - 1] = ranking[rank - 2];
+        ranking[rank - 2] = symbol;
+    }
+    return symbol;
+}
+
+// neighbour − fromNeighbour + from on each colour byte alone (modulo 256), alpha 0.
+uint32_t bytewiseDifference(uint32_t neighbour, uint32_t fromNeighbour, uint32_t from) {
+    uint32_t result = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        uint32_t value = (neighbour >> shift) - (fromNeighbour >> shift) + (from >> shift);
+        result |= (value & 0xFFu) << shift;
+    }
+    return result;
+}
+
+}  // namespace
+
+DecodedPicture decodeFe(std::span<const uint8_t> file) {
+    DecodedPicture picture = startCompressedPicture(file);
+    if (picture.status != DecodeStatus::Complete) return picture;
+    PictureBitReader reader(file.subspan(kCompressedHeaderSize));
+    const int64_t width = picture.width;
+    const int64_t count = width * picture.height;
+    const int64_t size = static_cast<int64_t>(picture.pixels.size());
+    std::array<int64_t, kNeighbours.size()> offsets{};
+    for (size_t k = 0; k < offsets.size(); ++k) offsets[k] = kNeighbours[k].dy * width + kNeighbours[k].dx;
+    uint32_t* pixels = picture.pixels.data();
+    std::array<uint8_t, kSymbolCount> ranking = initialRanking();
+
+    auto fail = [&](DecodeStatus status) {
+        picture.status = status;
+        return std::move(picture);
+    };
+    for (int64_t i = 0; i < count;) {
+        uint32_t rank = reader.readGamma();
+        if (reader.failed()) return fail(readerFailure(reader));
+        if (rank >= kSymbolCount) return fail(DecodeStatus::BadCode);
+        uint32_t symbol = takeRanked(ranking, rank);
+
+        if (symbol == kLiteral) {
+            uint32_t colour = reader.readBits(24);
+            if (reader.failed()) return fail(readerFailure(reader));
+            pixels[i++] = colour;
+        } else if (symbol < kFirstPrediction) {
+            int64_t source = i + readDisplacement(reader, width);
+            if (symbol == kCopyRun) {
+                int64_t length = std::min<int64_t>(int64_t{reader.readGamma()} + 2, count - i);
+                if (reader.failed()) return fail(readerFailure(reader));
+                if (source < 0) return fail(DecodeStatus::ReferenceBeforeStart);
+                if (source + length > size) return fail(DecodeStatus::BadCode);
+                copyRun(pixels, static_cast<size_t>(i), static_cast<size_t>(source), static_cast<size_t>(length));
+                i += length;
+            } else if (symbol == kCopyOne) {
+                if (reader.failed()) return fail(readerFailure(reader));
+                if (source < 0) return fail(DecodeStatus::ReferenceBeforeStart);
+                if (source >= size) return fail(DecodeStatus::BadCode);
+                pixels[i] = pixels[source];
+                ++i;
+            } else {
+                int64_t offset = offsets[symbol - kFirstBytewise];
+                bool pair = reader.readBits(1) != 0;
+                if (reader.failed()) return fail(readerFailure(reader));
+                if (std::min({source, source + offset, i + offset}) < 0) {
+                    return fail(DecodeStatus::ReferenceBeforeStart);
+                }
+                if (std::max(source, source + offset) + 2 > size) return fail(DecodeStatus::BadCode);
+                pixels[i] = bytewiseDifference(pixels[i + offset], pixels[source + offset], pixels[source]);
+                ++i;
+                if (pair && i < count) {
+                    pixels[i] = bytewiseDifference(pixels[i + offset], pixels[source + 1 + offset], pixels[source + 1]);
+                    ++i;
+                }
+            }
+        } else {
+            // A prediction from neighbours (the neighbourhood reaches at most 3 pixels
+            // ahead, into the slack, for pictures 1 pixel wide) plus a residual.
+            uint32_t residual = reader.readResidual();
+            if (reader.failed()) return fail(readerFailure(reader));
+            uint32_t prediction = 0;
+            if (symbol < kFirstLeftGradient) {
+                int64_t offset = offsets[symbol - kFirstPrediction];
+                if (i + offset < 0) return fail(DecodeStatus::ReferenceBeforeStart);
+                prediction = pixels[i + offset];
+            } else {
+                bool fromLeft = symbol < kFirstUpGradient;
+                int64_t offset = offsets[symbol - (fromLeft ? kFirstLeftGradient : kFirstUpGradient)];
+                int64_t step = fromLeft ? 1 : width;
+                if (i - step + std::min<int64_t>(offset, 0) < 0) return fail(DecodeStatus::ReferenceBeforeStart);
+                prediction = pixels[i - step] - pixels[i + offset - step] + pixels[i + offset];
+            }
+            pixels[i] = prediction + residual;
+            ++i;
+        }
+    }
+    if (picture.hasAlphaPlane) readAlphaPlane(reader, picture);
+    return picture;
+}
+
+}  // namespace vela

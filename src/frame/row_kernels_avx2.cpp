@@ -1,0 +1,310 @@
+// The AVX2 forms of the row kernels: eight pixels at a time, the rest of a row by the plain
+// kernels. Every form gives the plain kernel's bytes; the comments say why where the
+// arithmetic differs.
+#include "frame/row_kernels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <immintrin.h>
+
+#include <cstddef>
+
+#include "frame/row_kernels_plain.h"
+
+#define VELA_AVX2 __attribute__((target("avx2,fma")))
+
+namespace vela {
+
+namespace {
+
+constexpr int32_t kPixelsPerVector = 8;
+constexpr int32_t kBytesPerVector = 32;
+constexpr uint32_t kAlphaMask = 0xFF000000u;
+constexpr uint32_t kColourMask = 0x00FFFFFFu;
+constexpr uint32_t kGreenKey = 0x0000FF00u;
+// t / 255 for 0 <= t <= 255 × 255 is (t × 0x8081) >> 23: the high half of a 16-bit product, >> 7.
+constexpr short kDivide255Multiplier = static_cast<short>(0x8081);
+constexpr int kDivide255Shift = 7;
+// A little above 1: kReciprocalRaise / k is never below the true 1 / k, and close enough that
+// a quotient rounded with it is the true one or one more.
+constexpr float kReciprocalRaise = 1.0f + 0x1p-20f;
+// A little above 1 / 255, so that k × it truncates to k / 255 for 0 <= k <= 255 × 255.
+constexpr float kInverse255Raised = (1.0f / 255.0f) * (1.0f + 0x1p-20f);
+
+inline ptrdiff_t bytesOf(int32_t pixels) { return static_cast<ptrdiff_t>(pixels) * 4; }
+
+VELA_AVX2 inline __m256i load(const uint8_t* address) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(address));
+}
+VELA_AVX2 inline void store(uint8_t* address, __m256i value) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(address), value);
+}
+VELA_AVX2 inline __m256i splat(uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
+VELA_AVX2 inline bool allSet(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
+
+VELA_AVX2 void avx2Fill32(uint8_t* row, int32_t count, uint32_t colour) {
+    __m256i value = splat(colour);
+    int32_t i = 0;
+    for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) store(row + bytesOf(i), value);
+    plainFill32(row + bytesOf(i), count - i, colour);
+}
+
+// In 16-bit lanes every term fits: dX × (256 − A) + cX × A is at most 255 × 256.
+VELA_AVX2 void avx2Fade32(uint8_t* row, int32_t count, uint32_t colour) {
+    uint32_t alpha = colour >> 24;
+    __m256i keep = _mm256_set1_epi16(static_cast<short>(256 - alpha));
+    auto term = [&](int shift) { return static_cast<uint64_t>(((colour >> shift) & 0xFF) * alpha); };
+    __m256i added = _mm256_set1_epi64x(static_cast<long long>(term(0) | term(8) << 16 | term(16) << 32));
+    __m256i zero = _mm256_setzero_si256();
+    __m256i colourBytes = splat(kColourMask);
+    int32_t i = 0;
+    for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) {
+        __m256i d = load(row + bytesOf(i));
+        __m256i low = _mm256_unpacklo_epi8(d, zero);
+        __m256i high = _mm256_unpackhi_epi8(d, zero);
+        low = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(low, keep), added), 8);
+        high = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(high, keep), added), 8);
+        store(row + bytesOf(i), _mm256_and_si256(_mm256_packus_epi16(low, high), colourBytes));
+    }
+    plainFade32(row + bytesOf(i), count - i, colour);
+}
+
+// compositeUnder in single-precision lanes. Every product and sum below is an integer under
+// 2^24, so exact; only the quotient n / k is estimated, from a reciprocal a little too large
+// (kReciprocalRaise) and rounded to the nearest integer, which gives the true quotient or one
+// more, and the exact remainder n − q × k tells which.
+struct UnderTerms {
+    __m256 sourceWeight;       // 255 × sA
+    __m256 destinationWeight;  // 255 − sA
+    __m256 sourceColour[3];    // sX × 255 × sA for blue, green, red
+};
+
+// Adding 1.5 × 2^23 rounds a float in [0, 2^22) to an integer, kept in the low mantissa bits.
+constexpr float kRoundingMagic = 0x1.8p23f;
+
+// The byte shuffle that moves byte `from` of every 32-bit lane to byte `to` and clears the
+// lane's other bytes.
+VELA_AVX2 inline __m256i moveLaneByte(int from, int to) {
+    alignas(32) int8_t control[kBytesPerVector];
+    for (int i = 0; i < kBytesPerVector; ++i) {
+        control[i] = static_cast<int8_t>(i % 4 == to ? i % 16 - to + from : -128);
+    }
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(control));
+}
+
+// The shuffles that take colour byte c of each pixel out to a lane of its own, and back.
+struct ChannelShuffles {
+    __m256i take[3];
+    __m256i put[3];
+};
+
+VELA_AVX2 inline ChannelShuffles channelShuffles() {
+    ChannelShuffles shuffles;
+    for (int channel = 0; channel < 3; ++channel) {
+        shuffles.take[channel] = moveLaneByte(channel, 0);
+        shuffles.put[channel] = moveLaneByte(0, channel);
+    }
+    return shuffles;
+}
+
+VELA_AVX2 inline __m256i compositeUnderChannel(__m256i d, const ChannelShuffles& shuffles, int channel, __m256 p,
+                                               __m256 k, __m256 reciprocal, __m256 sourceColour) {
+    __m256i dX = _mm256_shuffle_epi8(d, shuffles.take[channel]);
+    __m256 magic = _mm256_set1_ps(kRoundingMagic);
+    __m256 n = _mm256_fmadd_ps(_mm256_cvtepi32_ps(dX), p, sourceColour);  // at most 255 × k
+    __m256 rounded = _mm256_fmadd_ps(n, reciprocal, magic);
+    __m256 remainder = _mm256_fnmadd_ps(_mm256_sub_ps(rounded, magic), k, n);
+    __m256 tooHigh = _mm256_cmp_ps(remainder, _mm256_setzero_ps(), _CMP_LT_OQ);
+    // The quotient is the low byte of the rounded float's bits; one less where it was too high.
+    __m256i quotient = _mm256_add_epi32(_mm256_castps_si256(rounded), _mm256_castps_si256(tooHigh));
+    return _mm256_shuffle_epi8(quotient, shuffles.put[channel]);
+}
+
+VELA_AVX2 inline __m256i compositeUnderVector(__m256i d, const UnderTerms& s, const ChannelShuffles& shuffles) {
+    __m256 dA = _mm256_cvtepi32_ps(_mm256_srli_epi32(d, 24));
+    __m256 p = _mm256_mul_ps(s.destinationWeight, dA);  // (255 − sA) × dA
+    __m256 k = _mm256_add_ps(p, s.sourceWeight);
+    __m256 reciprocal = _mm256_div_ps(_mm256_set1_ps(kReciprocalRaise), k);
+    __m256i alpha = _mm256_slli_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(k, _mm256_set1_ps(kInverse255Raised))), 24);
+    __m256i blue = compositeUnderChannel(d, shuffles, 0, p, k, reciprocal, s.sourceColour[0]);
+    __m256i green = compositeUnderChannel(d, shuffles, 1, p, k, reciprocal, s.sourceColour[1]);
+    __m256i red = compositeUnderChannel(d, shuffles, 2, p, k, reciprocal, s.sourceColour[2]);
+    return _mm256_or_si256(_mm256_or_si256(alpha, blue), _mm256_or_si256(green, red));
+}
+
+// Under an opaque destination k is 255 × 255 and compositeUnder is, per colour byte,
+// (sX × sA + dX × (255 − sA)) / 255 with alpha 255: in 16-bit lanes that sum is at most
+// 255 × 255, and the division the 0x8081 multiplication. `alpha` holds sA in every lane of
+// its pixel (its alpha lane included, where the result is replaced by 255).
+VELA_AVX2 inline __m256i overOpaqueHalf(__m256i s, __m256i d, __m256i alpha) {
+    __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(s, alpha),
+                                   _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(kDivide255Multiplier)), kDivide255Shift);
+}
+
+VELA_AVX2 inline __m256i alphaInEveryLane(__m256i pixels16) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels16, 0xFF), 0xFF);
+}
+
+VELA_AVX2 inline __m256i overOpaque(__m256i s, __m256i d) {
+    __m256i zero = _mm256_setzero_si256();
+    __m256i sLow = _mm256_unpacklo_epi8(s, zero), sHigh = _mm256_unpackhi_epi8(s, zero);
+    __m256i low = overOpaqueHalf(sLow, _mm256_unpacklo_epi8(d, zero), alphaInEveryLane(sLow));
+    __m256i high = overOpaqueHalf(sHigh, _mm256_unpackhi_epi8(d, zero), alphaInEveryLane(sHigh));
+    return _mm256_or_si256(_mm256_packus_epi16(low, high), splat(kAlphaMask));
+}
+
+// Whole blocks of transparent or opaque destination pixels, which real frames are mostly
+// made of, take shorter exact forms: under a transparent pixel the result is the source
+// colour itself, under an opaque one overOpaque.
+VELA_AVX2 void avx2CompositeSolid32(uint8_t* row, int32_t count, uint32_t colour) {
+    float alpha = static_cast<float>(colour >> 24);
+    UnderTerms terms;
+    terms.sourceWeight = _mm256_set1_ps(255 * alpha);
+    terms.destinationWeight = _mm256_set1_ps(255 - alpha);
+    for (int channel = 0; channel < 3; ++channel) {
+        float colourByte = static_cast<float>((colour >> (8 * channel)) & 0xFF);
+        terms.sourceColour[channel] = _mm256_set1_ps(colourByte * 255 * alpha);
+    }
+    ChannelShuffles shuffles = channelShuffles();
+    __m256i source = splat(colour);
+    __m256i alphaMask = splat(kAlphaMask);
+    int32_t i = 0;
+    for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) {
+        __m256i d = load(row + bytesOf(i));
+        __m256i alphas = _mm256_and_si256(d, alphaMask);
+        if (allSet(_mm256_cmpeq_epi32(alphas, _mm256_setzero_si256()))) {
+            store(row + bytesOf(i), source);
+        } else if (allSet(_mm256_cmpeq_epi32(alphas, alphaMask))) {
+            store(row + bytesOf(i), overOpaque(source, d));
+        } else {
+            store(row + bytesOf(i), compositeUnderVector(d, terms, shuffles));
+        }
+    }
+    plainCompositeSolid32(row + bytesOf(i), count - i, colour);
+}
+
+// Lanes with source alpha 0 compute nonsense (k may be 0) and are then left as they were.
+// An opaque source gives itself.
+VELA_AVX2 void avx2CompositeOver32(const uint8_t* source, uint8_t* destination, int32_t count) {
+    __m256i alphaMask = splat(kAlphaMask);
+    __m256i zero = _mm256_setzero_si256();
+    ChannelShuffles shuffles = channelShuffles();
+    int32_t i = 0;
+    for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) {
+        __m256i s = load(source + bytesOf(i));
+        __m256i sourceAlphas = _mm256_and_si256(s, alphaMask);
+        __m256i transparent = _mm256_cmpeq_epi32(sourceAlphas, zero);
+        if (allSet(transparent)) continue;
+        if (allSet(_mm256_cmpeq_epi32(sourceAlphas, alphaMask))) {
+            store(destination + bytesOf(i), s);
+            continue;
+        }
+        __m256i d = load(destination + bytesOf(i));
+        __m256i destinationAlphas = _mm256_and_si256(d, alphaMask);
+        __m256i composite;
+        if (allSet(_mm256_cmpeq_epi32(destinationAlphas, zero))) {
+            composite = s;
+        } else if (allSet(_mm256_cmpeq_epi32(destinationAlphas, alphaMask))) {
+            composite = overOpaque(s, d);
+        } else {
+            __m256 sA = _mm256_cvtepi32_ps(_mm256_srli_epi32(s, 24));
+            UnderTerms terms;
+            terms.sourceWeight = _mm256_mul_ps(sA, _mm256_set1_ps(255));
+            terms.destinationWeight = _mm256_sub_ps(_mm256_set1_ps(255), sA);
+            for (int channel = 0; channel < 3; ++channel) {
+                __m256i sX = _mm256_shuffle_epi8(s, shuffles.take[channel]);
+                terms.sourceColour[channel] = _mm256_mul_ps(_mm256_cvtepi32_ps(sX), terms.sourceWeight);
+            }
+            composite = compositeUnderVector(d, terms, shuffles);
+        }
+        store(destination + bytesOf(i), _mm256_blendv_epi8(composite, d, transparent));
+    }
+    plainCompositeOver32(source + bytesOf(i), destination + bytesOf(i), count - i);
+}
+
+VELA_AVX2 void avx2CopyOpaque32(const uint8_t* source, uint8_t* destination, int32_t count) {
+    __m256i alphaMask = splat(kAlphaMask);
+    int32_t i = 0;
+    for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) {
+        store(destination + bytesOf(i), _mm256_or_si256(load(source + bytesOf(i)), alphaMask));
+    }
+    plainCopyOpaque32(source + bytesOf(i), destination + bytesOf(i), count - i);
+}
+
+VELA_AVX2 void avx2Invert(const uint8_t* source, uint8_t* destination, int32_t bytes) {
+    __m256i ones = _mm256_set1_epi32(-1);
+    int32_t i = 0;
+    for (; i + kBytesPerVector <= bytes; i += kBytesPerVector) {
+        store(destination + i, _mm256_xor_si256(load(source + i), ones));
+    }
+    plainInvert(source + i, destination + i, bytes - i);
+}
+
+// One half of the pixels in 16-bit lanes: dX + (sA × (sX − dX)) / 255 truncated toward zero,
+// from |sX − dX| and the sign put back, which is the mix table's entry.
+VELA_AVX2 inline __m256i mixHalf(__m256i s, __m256i d) {
+    __m256i alpha = alphaInEveryLane(s);
+    __m256i difference = _mm256_sub_epi16(_mm256_max_epu16(s, d), _mm256_min_epu16(s, d));
+    __m256i product = _mm256_mullo_epi16(difference, alpha);
+    __m256i quotient = _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(kDivide255Multiplier)),
+                                         kDivide255Shift);
+    __m256i negative = _mm256_cmpgt_epi16(d, s);
+    return _mm256_sub_epi16(_mm256_add_epi16(d, _mm256_xor_si256(quotient, negative)), negative);
+}
+
+// Alpha 255 gives s itself: the mix is then exactly sX.
+VELA_AVX2 void avx2MixOpaque32(const uint8_t* source, uint8_t* destination, int32_t count) {
+    __m256i alphaMask = splat(kAlphaMask);
+    __m256i zero = _mm256_setzero_si256();
+    int32_t i = 0;
+    for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) {
+        __m256i s = load(source + bytesOf(i));
+        __m256i alphas = _mm256_and_si256(s, alphaMask);
+        __m256i transparent = _mm256_cmpeq_epi32(alphas, zero);
+        if (allSet(transparent)) continue;
+        if (allSet(_mm256_cmpeq_epi32(alphas, alphaMask))) {
+            store(destination + bytesOf(i), s);
+            continue;
+        }
+        __m256i d = load(destination + bytesOf(i));
+        __m256i low = mixHalf(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+        __m256i high = mixHalf(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+        __m256i mixed = _mm256_or_si256(_mm256_packus_epi16(low, high), alphaMask);
+        store(destination + bytesOf(i), _mm256_blendv_epi8(mixed, d, transparent));
+    }
+    plainMixOpaque32(source + bytesOf(i), destination + bytesOf(i), count - i);
+}
+
+VELA_AVX2 void avx2KeyCopy32(const uint8_t* source, uint8_t* destination, int32_t count) {
+    __m256i colourMask = splat(kColourMask);
+    __m256i key = splat(kGreenKey);
+    int32_t i = 0;
+    for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) {
+        __m256i s = load(source + bytesOf(i));
+        __m256i d = load(destination + bytesOf(i));
+        __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(s, colourMask), key);
+        store(destination + bytesOf(i), _mm256_blendv_epi8(s, d, keyed));
+    }
+    plainKeyCopy32(source + bytesOf(i), destination + bytesOf(i), count - i);
+}
+
+constexpr RowKernels kAvx2Kernels{avx2Fill32,       avx2Fade32,      avx2CompositeSolid32,
+                                  avx2CopyOpaque32, avx2Invert,      avx2MixOpaque32,
+                                  avx2CompositeOver32, avx2KeyCopy32};
+
+}  // namespace
+
+const RowKernels* avx2RowKernels() { return &kAvx2Kernels; }
+
+}  // namespace vela
+
+#else
+
+namespace vela {
+
+const RowKernels* avx2RowKernels() { return nullptr; }
+
+}  // namespace vela
+
+#endif

@@ -1,0 +1,185 @@
+#include "scene/scene_composition.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "frame/clipping.h"
+#include "frame/drawing_primitives.h"
+#include "frame/frame_store.h"
+#include "frame/plain_copies.h"
+#include "scene/display_list.h"
+#include "scene/frame_changed.h"
+
+namespace vela {
+
+namespace {
+
+// The attribute word's fields that drawing reads.
+constexpr uint32_t kWrapHorizontally = 1u << 0;
+constexpr uint32_t kWrapVertically = 1u << 1;
+constexpr uint32_t kOwnOpacity = 1u << 3;
+constexpr int kOpacityShift = 8;
+constexpr int kBlendTypeShift = 16;
+constexpr uint32_t kBlendTypeMask = 0xF;
+constexpr uint32_t kBlendNormal = 0;
+constexpr int64_t kOpaque = 255;
+
+// value modulo size, taken into 0..size - 1 also for negative values.
+int32_t wrapInto(int32_t value, int32_t size) {
+    int32_t rest = value % size;
+    return rest < 0 ? rest + size : rest;
+}
+
+// The sprite's own opacity (or opaque) times the global group's and its own group's, each
+// over 255. In 64 bits, since a script may give a group any opacity.
+int64_t spriteOpacity(const Scene& scene, const Sprite& sprite) {
+    int64_t opacity = (sprite.attr & kOwnOpacity) ? (sprite.attr >> kOpacityShift) & 0xFF : kOpaque;
+    opacity = opacity * scene.groups[0].opacity / kOpaque;
+    if (int32_t group = spriteGroup(sprite); group != 0) {
+        opacity = opacity * scene.groups[static_cast<size_t>(group)].opacity / kOpaque;
+    }
+    return opacity;
+}
+
+// Narrows a copy that lies inside both frames to the part of the screen in the dirty box.
+bool clipToDirtyBox(const DirtyBox& box, CopyRect& rect) {
+    int32_t left = std::max(rect.dx, box.minX);
+    int32_t top = std::max(rect.dy, box.minY);
+    int32_t right = std::min(rect.dx + rect.w - 1, box.maxX);  // inclusive
+    int32_t bottom = std::min(rect.dy + rect.h - 1, box.maxY);
+    if (left > right || top > bottom) return false;
+    rect = {rect.sx + left - rect.dx, rect.sy + top - rect.dy, left, top, right - left + 1, bottom - top + 1};
+    return true;
+}
+
+// One placement of the sprite's source rectangle at (x, y) on the screen.
+void drawCopy(Engine& engine, Frame& frame, const Sprite& sprite, int32_t x, int32_t y, int64_t opacity,
+              int32_t mode) {
+    // Rotated sprites wait for the triangle mappings copytrans and addcopytrans.
+    if (sprite.angle != 0) return;
+    // Blend types 1 (additive), 7 (overlay) and 8 (divide) wait for addcopy, ovlcopy and
+    // pscopydiv; the other types are never drawn.
+    if (((sprite.attr >> kBlendTypeShift) & kBlendTypeMask) != kBlendNormal) return;
+    // Scaled sprites wait for zcopy and zblendcopy.
+    if (sprite.w != sprite.srcW || sprite.h != sprite.srcH) return;
+    // Translucent sprites wait for blendcopy.
+    if (opacity < kOpaque) return;
+    Frame& screen = *engine.scene.screen;
+    CopyRect rect{sprite.srcX, sprite.srcY, x, y, sprite.w, sprite.h};
+    if (!clipCopy(frame, screen, rect) || !clipToDirtyBox(engine.scene.dirtyBox, rect)) return;
+    if (mode == kBottomSpriteMode) {
+        copy(engine, frame, screen, rect);
+    } else {
+        ccopy(engine, frame, screen, rect);
+    }
+}
+
+// trunc toward zero into 32 bits; not-a-number is 0 and values beyond the range saturate.
+int32_t truncatedToInt(float value) {
+    constexpr float kLimit = 2147483648.0f;  // 2^31
+    if (std::isnan(value)) return 0;
+    if (value >= kLimit) return std::numeric_limits<int32_t>::max();
+    if (value < -kLimit) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// The sideways shift of sprite row `row` at `seconds`.
+int32_t waveOffset(const WaveEffect& wave, int32_t row, float seconds) {
+    if (row < wave.top || row >= wave.bottom) return 0;
+    return truncatedToInt(std::cos(wave.beat * seconds) * static_cast<float>(wave.amplitude) *
+                          std::sin(static_cast<float>(row) * wave.rowPhase + wave.speed * seconds));
+}
+
+int64_t ceilDivide(int64_t numerator, int64_t denominator) { return (numerator + denominator - 1) / denominator; }
+
+struct RowRange {
+    int64_t first = 0, end = 0;
+};
+
+// The rows i of the sprite whose source row srcY + srcH·i / h lies in the frame (srcH ≥ h > 0,
+// so the source row grows with i): the rest would copy nothing, and a script's huge height
+// must not make a long loop of them.
+RowRange rowsInsideFrame(const Sprite& sprite, int32_t frameHeight) {
+    auto firstRowReaching = [&](int64_t sourceOffset) {  // the first i with srcH·i / h ≥ offset
+        return sourceOffset <= 0 ? 0 : ceilDivide(sourceOffset * sprite.h, sprite.srcH);
+    };
+    int64_t first = firstRowReaching(-int64_t{sprite.srcY});
+    int64_t end = firstRowReaching(int64_t{frameHeight} - sprite.srcY);
+    return {std::min<int64_t>(first, sprite.h), std::min<int64_t>(end, sprite.h)};
+}
+
+// The bottom sprite one destination row at a time, each row shifted by the wave.
+void drawWave(Engine& engine, const Sprite& sprite, const Frame& frame, float seconds) {
+    if (sprite.h <= 0) return;
+    int32_t rowSourceHeight = sprite.srcH / sprite.h;
+    // Each row is a sprite w × 1 showing srcW × rowSourceHeight: rows that are scaled wait
+    // for zcopy, so only a sprite whose rows are copied one to one is drawn.
+    if (sprite.w != sprite.srcW || rowSourceHeight != 1) return;
+    RowRange rows = rowsInsideFrame(sprite, frame.height);
+    for (int64_t i = rows.first; i < rows.end; ++i) {
+        int32_t rowIndex = static_cast<int32_t>(i);
+        Sprite row = sprite;
+        row.x = wrappingSum(sprite.x, waveOffset(engine.scene.wave, rowIndex, seconds));
+        row.y = wrappingSum(sprite.y, rowIndex);
+        row.h = 1;
+        row.srcY = static_cast<int32_t>(sprite.srcY + int64_t{sprite.srcH} * i / sprite.h);
+        row.srcH = rowSourceHeight;
+        drawSprite(engine, row, kBottomSpriteMode);
+    }
+}
+
+// The wave redraws its band across the whole width on every update.
+void widenForWave(Scene& scene) {
+    const WaveEffect& wave = scene.wave;
+    if (wave.amplitude == 0 || wave.top >= wave.bottom) return;
+    DirtyBox& box = scene.dirtyBox;
+    box.minX = 0;
+    box.maxX = scene.screen->width - 1;
+    box.minY = std::min(box.minY, wave.top);
+    box.maxY = std::max(box.maxY, wave.bottom);
+    clampDirtyBox(box, scene.screen->width, scene.screen->height);
+}
+
+}  // namespace
+
+void drawSprite(Engine& engine, const Sprite& sprite, int32_t mode) {
+    Scene& scene = engine.scene;
+    Frame* frame = frameAt(engine.frames, sprite.frameSlot);
+    if (!scene.screen || !frame) return;
+    const Frame& screen = *scene.screen;
+    ScreenPoint at = screenPosition(scene, sprite);
+    bool wrapX = sprite.attr & kWrapHorizontally;
+    bool wrapY = sprite.attr & kWrapVertically;
+    if (wrapX) at.x = wrapInto(at.x, screen.width);
+    if (wrapY) at.y = wrapInto(at.y, screen.height);
+    int64_t opacity = spriteOpacity(scene, sprite);
+    if (opacity <= 0) return;
+    // Masked sprites (drawn without opacity, blend type, rotation or wrap) wait for the
+    // masked copies acmcopy and zacmcopy.
+    if (sprite.maskFrame >= 0 && frameAt(engine.frames, sprite.maskFrame)) return;
+    drawCopy(engine, *frame, sprite, at.x, at.y, opacity, mode);
+    if (wrapX) drawCopy(engine, *frame, sprite, at.x - screen.width, at.y, opacity, mode);
+    if (wrapY) drawCopy(engine, *frame, sprite, at.x, at.y - screen.height, opacity, mode);
+    if (wrapX && wrapY) drawCopy(engine, *frame, sprite, at.x - screen.width, at.y - screen.height, opacity, mode);
+}
+
+bool composeScreen(Engine& engine, float seconds) {
+    Scene& scene = engine.scene;
+    if (!scene.screen) return false;
+    Frame& screen = *scene.screen;
+    widenForWave(scene);
+    // The screen image is in no sprite's frame slot, so this fill leaves the dirty box alone.
+    full(engine, screen, 0, 0, screen.width, screen.height, 0);
+    bool atBottom = true;
+    return forEachShownSprite(engine, [&](const Sprite& sprite) {
+        bool bottom = std::exchange(atBottom, false);
+        Frame* frame = frameAt(engine.frames, sprite.frameSlot);
+        if (!frame) return;  // skipped; a bottom sprite without a frame leaves no opaque sprite
+        if (bottom && scene.wave.amplitude != 0) return drawWave(engine, sprite, *frame, seconds);
+        drawSprite(engine, sprite, bottom ? kBottomSpriteMode : kUpperSpriteMode);
+    });
+}
+
+}  // namespace vela

@@ -1,0 +1,35 @@
+#include "scene/screen_update.h"
+
+#include "scene/frame_changed.h"
+#include "scene/scene_composition.h"
+#include "shell/clock.h"
+
+namespace vela {
+
+namespace {
+
+constexpr double kMillisecondsPerSecond = 1000.0;
+
+}  // namespace
+
+void presentScreen(Scene& scene, const ScreenPresenter& presenter) {
+    DirtyBox& box = scene.dirtyBox;
+    clampDirtyBox(box, scene.screen->width, scene.screen->height);
+    if (box.minX <= box.maxX && box.minY <= box.maxY) presenter(*scene.screen, box);
+    box = DirtyBox{};
+}
+
+void updateScreen(Engine& engine, const ScreenPresenter& presenter) {
+    Scene& scene = engine.scene;
+    // Movies, which suspend the update while their rectangle is off to the left, are not
+    // in this version.
+    if (!scene.screen) return;
+    clampDirtyBox(scene.dirtyBox, scene.screen->width, scene.screen->height);
+    if (engine.shell.quitState != 0 || !scene.sceneChanged) return;
+    float seconds = static_cast<float>(clockMs(engine) / kMillisecondsPerSecond);
+    if (!composeScreen(engine, seconds)) return;
+    presentScreen(scene, presenter);
+    scene.sceneChanged = false;
+}
+
+}  // namespace vela

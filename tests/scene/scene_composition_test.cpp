@@ -1,0 +1,157 @@
+// The screen image as the composition builds it: which sprites are drawn, with which copy,
+// where (wrap, groups, the wave) and only inside the dirty box; and what the update hands to
+// the presenter.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "frame/drawing_primitives.h"
+#include "frame/pixel_routines.h"
+#include "scene/scene_composition.h"
+#include "scene/screen_update.h"
+#include "sprite_script.h"
+
+namespace vela::testing {
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kGreen = 0xFF00FF00;  // the transparent key of frames without alpha
+constexpr uint32_t kBlue = 0xFF0000FF;
+
+class SceneComposition : public SpriteScript {
+protected:
+    // Composes with the whole screen dirty, at time 0 of the wave.
+    void compose() {
+        dirtyWholeScreen();
+        ASSERT_TRUE(composeScreen(h.engine, 0.0f));
+    }
+    uint32_t screenPixel(int32_t x, int32_t y) { return pixelColour(*scene().screen, x, y); }
+};
+
+TEST_F(SceneComposition, ASpriteShowsWhateverFrameHoldsItsNumber) {
+    makeScreen(1);
+    makeFrame(0, 4, 4, 32, 0, kRed);
+    step(call("spset", {0, 0, 0, 0, 0, 0}) + spmove(0, 0, 0, 0, 0, 0, 0));
+    compose();
+    EXPECT_EQ(screenPixel(0, 0), kRed);
+    h.engine.frames.frameTable[0].reset();  // killed: nothing to draw
+    compose();
+    EXPECT_EQ(screenPixel(0, 0), 0u);
+    makeFrame(0, 4, 4, 32, 0, kBlue);  // a new frame under the same number
+    compose();
+    EXPECT_EQ(screenPixel(0, 0), kBlue);
+    EXPECT_EQ(screenPixel(4, 0), 0u);
+}
+
+TEST_F(SceneComposition, TheBottomSpriteIsCopiedOpaqueAndTheOthersThroughTheirAlpha) {
+    makeScreen(2);
+    Frame& frame = makeFrame(0, 2, 1, 32, kModeImage, 0x00123456);  // transparent, but coloured
+    putPixel(frame, 1, 0, kRed);
+    step(call("spset", {0, 0, 0, 0, 0, 0}) + call("spset", {1, 0, 0, 0, 0, 0}) + spmove(0, 0, 0, 0, 0, 0, 0) +
+         spmove(1, 0, 50, 0, 0, 0, 1));
+    compose();
+    EXPECT_EQ(screenPixel(0, 0), 0xFF123456u);  // plain copy: the alpha byte is ignored
+    EXPECT_EQ(screenPixel(1, 0), kRed);
+    EXPECT_EQ(screenPixel(50, 0), 0u);  // transparent copy: nothing over a transparent pixel
+    EXPECT_EQ(screenPixel(51, 0), kRed);
+}
+
+TEST_F(SceneComposition, WithoutAFrameTheFirstSpriteLeavesNothingOpaqueAndNoWave) {
+    // Rows of red, then green (the key colour): copied opaque only by the bottom sprite.
+    makeScreen(2);
+    Frame& frame = makeFrame(0, 4, 3, 32, 0, kGreen);
+    full(h.engine, frame, 0, 0, 1, 3, kRed);
+    step(call("spwave", {20, 0, 480}, "real 2.0943334\nreal 1.5707499\nreal 0.13089584\n") +
+         call("spset", {1, 0, 0, 0, 0, 0}) + spmove(0, 0, 0, 0, 4, 3, 0) + spmove(1, 0, 100, 10, 0, 0, 1));
+    compose();
+    for (int32_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(screenPixel(100, 10 + row), kRed);  // not shifted
+        EXPECT_EQ(screenPixel(101, 10 + row), 0u);    // the key colour left out
+    }
+    // With its frame, the first sprite waves: at time 0 row i moves by trunc(20 · sin(i · π/24)).
+    step(call("spset", {0, 0, 0, 0, 0, 0}) + spmove(1, 0, 0, 0, 0, 0, -1) + spmove(0, 0, 100, 10, 0, 0, 0));
+    compose();
+    const int32_t shifts[] = {0, 2, 5};
+    for (int32_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(screenPixel(100 + shifts[row], 10 + row), kRed);
+        EXPECT_EQ(screenPixel(101 + shifts[row], 10 + row), kGreen);
+    }
+}
+
+TEST_F(SceneComposition, AWrappingSpriteIsRepeatedOneScreenWidthToTheLeft) {
+    makeScreen(1);
+    makeFrame(0, 20, 1, 32, 0, kRed);
+    step(call("spset", {0, 0, 0, 0, 0, 0}) + spmove(0, 1, -10, 0, 0, 0, 0));
+    compose();
+    std::vector<int32_t> redColumns;
+    for (int32_t x = 0; x < kTestScreenWidth; ++x) {
+        if (screenPixel(x, 0) == kRed) redColumns.push_back(x);
+    }
+    ASSERT_EQ(redColumns.size(), 20u);
+    EXPECT_EQ(redColumns.front(), 0);    // the copy at -10
+    EXPECT_EQ(redColumns[9], 9);
+    EXPECT_EQ(redColumns[10], 630);      // the copy at 630
+    EXPECT_EQ(redColumns.back(), 639);
+}
+
+TEST_F(SceneComposition, GroupsOneToFifteenStayInvisibleUntilTheirOpacityIsSet) {
+    makeScreen(1);
+    makeFrame(0, 4, 4, 32, 0, kRed);
+    constexpr int32_t kGroup3 = 3 << 4;
+    step(call("spset", {0, 0, 0, 0, 0, 0}) + spmove(0, kGroup3, 10, 10, 0, 0, 0));
+    compose();
+    EXPECT_EQ(screenPixel(10, 10), 0u);
+    step(call("spgroup", {3, 5, 0, 255}) + call("spgroup", {0, 0, 2, 255}));
+    compose();
+    EXPECT_EQ(screenPixel(15, 12), kRed);  // moved by its group and by the global group
+    EXPECT_EQ(screenPixel(14, 12), 0u);
+    // A translucent sprite waits for the blended copy: it is not drawn.
+    step(call("spgroup", {3, 5, 0, 254}));
+    compose();
+    EXPECT_EQ(screenPixel(15, 12), 0u);
+}
+
+TEST_F(SceneComposition, OnePixelDrawnIntoAShownFrameIsPresentedAsAOnePixelBox) {
+    makeScreen(1);
+    Frame& frame = makeFrame(0, 10, 10, 32, 0, kRed);
+    step(call("spset", {0, 0, 0, 0, 0, 0}) + spmove(0, 0, 100, 50, 0, 0, 0));
+    clearDirtyBox();
+    pset(h.engine, frame, 3, 4, kBlue);
+    std::vector<DirtyBox> presented;
+    scene().sceneChanged = true;
+    updateScreen(h.engine, [&](const Frame&, const DirtyBox& box) { presented.push_back(box); });
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented[0].minX, 103);
+    EXPECT_EQ(presented[0].maxX, 103);
+    EXPECT_EQ(presented[0].minY, 54);
+    EXPECT_EQ(presented[0].maxY, 54);
+    EXPECT_EQ(screenPixel(103, 54), kBlue);
+    EXPECT_EQ(screenPixel(102, 54), 0u);  // outside the box nothing was redrawn
+    EXPECT_FALSE(scene().sceneChanged);
+    EXPECT_EQ(scene().dirtyBox.maxX, DirtyBox::kEmptyMax);
+    // Unchanged, the next update presents nothing.
+    updateScreen(h.engine, [&](const Frame&, const DirtyBox& box) { presented.push_back(box); });
+    EXPECT_EQ(presented.size(), 1u);
+}
+
+TEST_F(SceneComposition, ExtremePositionsAndSizesAreClippedWithoutOverflow) {
+    // Positions wrap as 32-bit numbers; run under the sanitizers, this shows that no sum of
+    // script values overflows and no huge size makes a long loop.
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    makeScreen(3);
+    makeFrame(0, 4, 4, 32, 0, kRed);
+    // The bottom sprite waves over rows of a height of 2^31 - 1, of which four lie in its frame.
+    step(call("spset", {0, 0, kMin, 0, kMax, kMax}) + call("spset", {1, 0, 0, 0, 0, 0}) +
+         call("spset", {2, 0, 0, kMin, kMax, kMax}) + spmove(0, 3, kMax, kMin, kMax, kMax, 0) +
+         spmove(1, 0, kMax, kMax, 0, 0, 1) + spmove(2, 0, 0, 0, kMax, kMax - 1, 2) +
+         call("spgroup", {0, kMax, kMax, kMax}) +
+         call("spwave", {kMax, kMin, kMax}, "real 1e30\nreal -1e30\nreal 3\n") + call("sphit", {-1, kMin, kMax}));
+    compose();
+    EXPECT_TRUE(h.boxes().empty());
+}
+
+}  // namespace
+}  // namespace vela::testing

@@ -1,0 +1,216 @@
+// vela-tool image: PNG → FD/FE → PNG gives the pixels back; decode shows BMP pictures as the
+// engine draws them (blue key, 5-5-5 colours, alpha kept); damaged or unsupported input exits
+// with a message and writes nothing; the subcommand is wired into the vela-tool binary.
+#include "tools/image_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/png_image.h"
+#include "tools/sample_pictures.h"
+#include "tools/tool_command.h"
+
+namespace vela::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<uint8_t>;
+
+class ImageToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("vela_image_tool_" + std::to_string(std::random_device{}()) + "_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    void write(const std::string& name, const Bytes& bytes) const {
+        std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          static_cast<std::streamsize>(bytes.size()));
+    }
+    Bytes read(const std::string& name) const {
+        std::ifstream file(path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+    int run(const std::vector<std::string>& arguments) {
+        std::vector<std::string_view> views(arguments.begin(), arguments.end());
+        err_.str("");
+        return runImageTool(views, out_, err_);
+    }
+    // The PNG a decode wrote, as RGBA.
+    RgbaImage decodedPng(const std::string& name) const {
+        PngReadResult png = readPng(read(name));
+        EXPECT_TRUE(png.ok) << png.error;
+        return png.image;
+    }
+
+    fs::path folder_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+};
+
+TEST_F(ImageToolTest, EncodeThenDecodeGivesThePixelsBack) {
+    for (const char* format : {"fd", "fe"}) {
+        for (bool withAlpha : {false, true}) {
+            SCOPED_TRACE(std::string(format) + (withAlpha ? " with alpha" : ""));
+            RgbaImage image = makeLineArt(45, 31, withAlpha);
+            write("in.png", writePng(image, kPngDefaultCompression).bytes);
+            ASSERT_EQ(run({"encode", path("in.png"), path("picture.bmp"), "--format", format}), kExitSuccess) << err_.str();
+            Bytes picture = read("picture.bmp");
+            ASSERT_GE(picture.size(), 16u);
+            EXPECT_EQ(picture[1], format[1] == 'd' ? 'D' : 'E');
+            ASSERT_EQ(run({"decode", path("picture.bmp"), path("out.png")}), kExitSuccess) << err_.str();
+            RgbaImage back = decodedPng("out.png");
+            ASSERT_EQ(back.width, image.width);
+            ASSERT_EQ(back.height, image.height);
+            // A colour-only picture's top bytes are whatever the decoder's arithmetic left.
+            for (size_t i = 0; i < image.rgba.size(); ++i) {
+                if (!withAlpha && i % 4 == 3) continue;
+                ASSERT_EQ(back.rgba[i], image.rgba[i]) << "byte " << i;
+            }
+        }
+    }
+}
+
+// A BMP file of the layout the engine reads: 54 bytes of headers, a palette of 256 entries
+// for 8 bits, then the rows bottom-up, each padded to 4 bytes.
+Bytes makeBmp(int32_t bits, int32_t width, const std::vector<Bytes>& rowsTopDown, const Bytes& palette = {}) {
+    Bytes file(54, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    auto put32 = [&file](size_t at, uint32_t value) {
+        for (size_t i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(rowsTopDown.size()));
+    file[26] = 1;
+    file[28] = static_cast<uint8_t>(bits);
+    if (bits == 8) {
+        Bytes fullPalette = palette;
+        fullPalette.resize(1024, 0);
+        file.insert(file.end(), fullPalette.begin(), fullPalette.end());
+    }
+    for (auto row = rowsTopDown.rbegin(); row != rowsTopDown.rend(); ++row) {
+        Bytes padded = *row;
+        padded.resize((padded.size() + 3) / 4 * 4, 0);
+        file.insert(file.end(), padded.begin(), padded.end());
+    }
+    return file;
+}
+
+TEST_F(ImageToolTest, DecodeShowsBmpPicturesAsTheEngineDrawsThem) {
+    Bytes palette(1024, 0);
+    palette[7 * 4 + 0] = 255;                                   // entry 7: pure blue, the key
+    palette[2 * 4 + 0] = 1, palette[2 * 4 + 1] = 2, palette[2 * 4 + 2] = 3;  // entry 2: blue 1, green 2, red 3
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bytes rgbaTopDown;  // two pixels across, two rows
+    };
+    const Case cases[] = {
+        {"24 bits, blue key", makeBmp(24, 2, {{0xFF, 0, 0, 0xFE, 0, 0}, {1, 2, 3, 0, 0, 0xFF}}),
+         {0, 0, 0, 0, /**/ 0, 0, 254, 255, /**/ 3, 2, 1, 255, /**/ 255, 0, 0, 255}},
+        {"16 bits, 5-5-5", makeBmp(16, 2, {{0xFF, 0x7F, 0x1F, 0x00}, {0x00, 0x7C, 0xE0, 0x03}}),
+         {248, 248, 248, 255, /**/ 0, 0, 248, 255, /**/ 248, 0, 0, 255, /**/ 0, 248, 0, 255}},
+        {"8 bits, blue palette entry", makeBmp(8, 2, {{7, 2}, {2, 7}}, palette),
+         {0, 0, 0, 0, /**/ 3, 2, 1, 255, /**/ 3, 2, 1, 255, /**/ 0, 0, 0, 0}},
+        {"32 bits, alpha kept", makeBmp(32, 2, {{10, 20, 30, 40, 0xFF, 0, 0, 0}, {1, 2, 3, 0, 4, 5, 6, 255}}),
+         {30, 20, 10, 40, /**/ 0, 0, 255, 0, /**/ 3, 2, 1, 0, /**/ 6, 5, 4, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("picture.bmp", c.file);
+        ASSERT_EQ(run({"decode", path("picture.bmp"), path("out.png")}), kExitSuccess) << err_.str();
+        RgbaImage image = decodedPng("out.png");
+        EXPECT_EQ(image.width, 2);
+        EXPECT_EQ(image.rgba, c.rgbaTopDown);
+    }
+}
+
+TEST_F(ImageToolTest, DamagedOrUnsupportedInputExitsWithAMessageAndWritesNothing) {
+    Bytes png = writePng(makePhotograph(16, 16, false), kPngDefaultCompression).bytes;
+    Bytes cutPng(png.begin(), png.begin() + static_cast<ptrdiff_t>(png.size() / 2));
+    Bytes flippedPng = png;
+    flippedPng[png.size() - 20] ^= 0x40;  // inside the image data: its checksum no longer fits
+    write("good.png", png);
+    ASSERT_EQ(run({"encode", path("good.png"), path("good.fe"), "--format", "fe"}), kExitSuccess);
+    Bytes fe = read("good.fe");
+    Bytes cutFe(fe.begin(), fe.begin() + 40);
+    Bytes fc = fe;
+    fc[1] = 'C';
+    Bytes fourBitBmp = makeBmp(4, 2, {{0x12, 0}});
+    Bytes shortBmp = makeBmp(24, 2, {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}});
+    shortBmp.resize(shortBmp.size() - 8);
+
+    struct Case {
+        const char* verb;
+        Bytes input;  // none: the input file is missing
+        bool present;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"encode", cutPng, true, "damaged PNG"},
+        {"encode", flippedPng, true, "damaged PNG"},
+        {"encode", Bytes{'h', 'e', 'l', 'l', 'o'}, true, "not a PNG file"},
+        {"encode", {}, false, "cannot read"},
+        {"decode", cutFe, true, "damaged FE picture: its data ends before the last pixel"},
+        {"decode", fc, true, "the engine draws nothing for a picture of the FC kind"},
+        {"decode", fourBitBmp, true, "not 4"},
+        {"decode", shortBmp, true, "damaged BMP picture"},
+        {"decode", Bytes{'B', 'M', 0}, true, "damaged BMP picture: it is shorter than its header"},
+        {"decode", {}, false, "cannot read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.verb) + " expecting: " + c.message);
+        fs::remove(path("input"));
+        if (c.present) write("input", c.input);
+        std::vector<std::string> arguments = {c.verb, path("input"), path("output")};
+        if (std::string(c.verb) == "encode") arguments.insert(arguments.end(), {"--format", "fd"});
+        EXPECT_EQ(run(arguments), kExitFailure);
+        EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+        EXPECT_FALSE(fs::exists(path("output")));
+        EXPECT_FALSE(fs::exists(path("output.partial")));
+    }
+}
+
+TEST_F(ImageToolTest, WrongArgumentsAskForTheUsage) {
+    const std::vector<std::string> cases[] = {
+        {},
+        {"encode", "in.png", "out"},
+        {"encode", "in.png", "out", "--format", "png"},
+        {"encode", "in.png", "out", "--format"},
+        {"decode", "in.bmp"},
+        {"decode", "in.bmp", "out.png", "--format", "fd"},
+        {"decode", "in.bmp", "out.png", "--fast"},
+        {"convert", "a", "b"},
+    };
+    for (const std::vector<std::string>& arguments : cases) EXPECT_EQ(run(arguments), kExitUsage);
+}
+
+TEST_F(ImageToolTest, TheVelaToolBinaryRunsTheSubcommand) {
+    write("in.png", writePng(makePhotograph(20, 10, true), kPngDefaultCompression).bytes);
+    std::string tool = "\"" + (fs::path(VELA_BINARY_DIR) / "vela-tool").string() + "\"";
+    auto quiet = [](const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); };
+    EXPECT_EQ(quiet(tool + " image encode \"" + path("in.png") + "\" \"" + path("p.bmp") + "\" --format fe"), 0);
+    EXPECT_EQ(quiet(tool + " image decode \"" + path("p.bmp") + "\" \"" + path("out.png") + "\""), 0);
+    EXPECT_EQ(decodedPng("out.png").rgba, readPng(read("in.png")).image.rgba);
+    EXPECT_NE(quiet(tool + " image decode \"" + path("missing.bmp") + "\" \"" + path("x.png") + "\""), 0);
+    EXPECT_FALSE(fs::exists(path("x.png")));
+}
+
+}  // namespace
+}  // namespace vela::tools
