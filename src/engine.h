@@ -20,9 +20,9 @@ struct Engine {
     ScriptState script;
     ResourceState resource;
     Scene scene;
+    ShellState shell;
     // Last, so destroyed first: it waits for background loads, which use the rest.
     FrameStore frames;
-    ShellState shell;
 };
 
 }  // namespace vela

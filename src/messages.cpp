@@ -89,6 +89,8 @@ constexpr MessageText kMessages[] = {
     {Msg::PictureTruncated, "データが途中で終わっています"},
     {Msg::PictureReferenceBeforeStart, "画像の先頭より前を参照しています"},
     {Msg::PictureHeaderShort, "ヘッダーが短すぎます"},
+    {Msg::PictureTooLarge, "絵が大きすぎます"},
+    {Msg::PictureBadCode, "符号が不正です"},
     {Msg::CnvcopyTableSize, "変換テーブルの要素数が256ではありません(%d)"},
     {Msg::SpriteLinkLoops, "スプライトリンクがループしています"},
     {Msg::HandleNegative, "ハンドルが負数です"},

@@ -86,6 +86,8 @@ enum class Msg {
     PictureTruncated,
     PictureReferenceBeforeStart,
     PictureHeaderShort,
+    PictureTooLarge,
+    PictureBadCode,
     CnvcopyTableSize,
     SpriteLinkLoops,
     // sprites and the screen

@@ -7,7 +7,6 @@
 #include "frame/picture_bits.h"
 #include "frame/picture_probe.h"
 #include "messages.h"
-#include "platform/cp932.h"
 
 namespace vela {
 
@@ -15,9 +14,6 @@ namespace {
 
 // Frames hold at most kMaxFrameBytes of 32-bit pixels; larger pictures could not be shown.
 constexpr int64_t kMaxDecodedPixels = kMaxFrameBytes / 4;
-
-// The reasons the message table does not hold, converted once where they are used.
-std::string cp932(const char* utf8) { return platform::utf8ToCp932(utf8).value_or(utf8); }
 
 }  // namespace
 
@@ -28,14 +24,8 @@ const std::string& decodeStatusText(DecodeStatus status) {
         case DecodeStatus::Truncated: return msg(Msg::PictureTruncated);
         case DecodeStatus::ReferenceBeforeStart: return msg(Msg::PictureReferenceBeforeStart);
         case DecodeStatus::BadHeader: return msg(Msg::PictureHeaderShort);
-        case DecodeStatus::TooLarge: {
-            static const std::string text = cp932("絵が大きすぎます");
-            return text;
-        }
-        case DecodeStatus::BadCode: {
-            static const std::string text = cp932("符号が不正です");
-            return text;
-        }
+        case DecodeStatus::TooLarge: return msg(Msg::PictureTooLarge);
+        case DecodeStatus::BadCode: return msg(Msg::PictureBadCode);
     }
     return none;
 }

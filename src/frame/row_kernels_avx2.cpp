@@ -30,6 +30,8 @@ constexpr int kDivide255Shift = 7;
 constexpr float kReciprocalRaise = 1.0f + 0x1p-20f;
 // A little above 1 / 255, so that k × it truncates to k / 255 for 0 <= k <= 255 × 255.
 constexpr float kInverse255Raised = (1.0f / 255.0f) * (1.0f + 0x1p-20f);
+// Adding 1.5 × 2^23 rounds a float in [0, 2^22) to an integer, kept in the low mantissa bits.
+constexpr float kRoundingMagic = 0x1.8p23f;
 
 inline ptrdiff_t bytesOf(int32_t pixels) { return static_cast<ptrdiff_t>(pixels) * 4; }
 
@@ -78,9 +80,6 @@ struct UnderTerms {
     __m256 destinationWeight;  // 255 − sA
     __m256 sourceColour[3];    // sX × 255 × sA for blue, green, red
 };
-
-// Adding 1.5 × 2^23 rounds a float in [0, 2^22) to an integer, kept in the low mantissa bits.
-constexpr float kRoundingMagic = 0x1.8p23f;
 
 // The byte shuffle that moves byte `from` of every 32-bit lane to byte `to` and clears the
 // lane's other bytes.

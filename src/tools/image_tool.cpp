@@ -82,7 +82,15 @@ std::unique_ptr<Frame> placeCompressed(std::span<const uint8_t> file, PictureKin
         return nullptr;
     }
     std::unique_ptr<Frame> frame = frameFor(picture.width, picture.height, error);
-    if (frame) placeDecodedPicture(*frame, 0, 0, picture, kCopyP, kCopyQ);
+    if (!frame) return frame;
+    placeDecodedPicture(*frame, 0, 0, picture, kCopyP, kCopyQ);
+    // A colour-only picture leaves top bytes that mean nothing (mostly 0): shown as they are,
+    // the PNG would look empty and would be encoded back with an alpha plane.
+    if (!picture.hasAlphaPlane) {
+        for (int32_t y = 0; y < frame->height; ++y) {
+            for (int32_t x = 0; x < frame->width; ++x) pixelAddress(*frame, x, y)[3] = 0xFF;
+        }
+    }
     return frame;
 }
 

@@ -76,11 +76,8 @@ TEST_F(ImageToolTest, EncodeThenDecodeGivesThePixelsBack) {
             RgbaImage back = decodedPng("out.png");
             ASSERT_EQ(back.width, image.width);
             ASSERT_EQ(back.height, image.height);
-            // A colour-only picture's top bytes are whatever the decoder's arithmetic left.
-            for (size_t i = 0; i < image.rgba.size(); ++i) {
-                if (!withAlpha && i % 4 == 3) continue;
-                ASSERT_EQ(back.rgba[i], image.rgba[i]) << "byte " << i;
-            }
+            // A colour-only picture comes back opaque, as it went in.
+            for (size_t i = 0; i < image.rgba.size(); ++i) ASSERT_EQ(back.rgba[i], image.rgba[i]) << "byte " << i;
         }
     }
 }
