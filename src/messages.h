@@ -107,6 +107,9 @@ enum class Msg {
     StartupError,
     // window
     WillEnd,
+    // input devices
+    JoystickHeld,
+    JoystickSettings,
     // error log
     FileOperationError,
     FileErrorCount,

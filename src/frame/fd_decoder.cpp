@@ -50,6 +50,24 @@ DecodedPicture decodeFd(std::span<const uint8_t> file) {
         return std::move(picture);
     };
     for (int64_t i = 0; i < count;) {
+        // Most steps of a photograph are a prediction of short numbers, read from one window.
+        BitWindow window = reader.window();
+        uint32_t shortCode = window.gamma();
+        uint32_t shortSymbol = shortCode < kCodeMap.size() ? kCodeMap[shortCode] : kLiteral;
+        if (shortSymbol >= kFirstPrediction && shortSymbol < kFirstDeltaRun) {
+            int64_t base = i + offsets[shortSymbol - kFirstPrediction];
+            uint32_t residual = window.residual();
+            if (!window.overrun()) {
+                reader.advance(window);
+                if (reader.failed()) return fail(readerFailure(reader));
+                if (base < 0) return fail(DecodeStatus::ReferenceBeforeStart);
+                pixels[i] = pixels[base] + residual;
+                ++i;
+                continue;
+            }
+        }
+
+        // Any other step, or one too long for a window, number by number.
         uint32_t code = reader.readGamma();
         if (reader.failed()) return fail(readerFailure(reader));
         if (code >= kCodeMap.size()) return fail(DecodeStatus::BadCode);

@@ -61,6 +61,35 @@ uint32_t takeRanked(std::array<uint8_t, kSymbolCount>& ranking, uint32_t rank) {
     return symbol;
 }
 
+// A prediction from earlier pixels, A[i + from] − A[i + minus] + A[i + plus] (32-bit
+// wrap-around): a neighbour alone (the three offsets the same) or a neighbour's gradient
+// carried over to the left or upper pixel. For pictures 1 pixel wide a neighbourhood
+// reaches up to 3 pixels ahead, into the slack.
+struct Prediction {
+    int64_t from;
+    int64_t minus;
+    int64_t plus;
+    int64_t lowest;  // the smallest of the three
+};
+
+constexpr size_t kPredictionCount = kSymbolCount - kFirstPrediction;
+
+// The prediction of each symbol from 43 on, for pictures of this width.
+std::array<Prediction, kPredictionCount> predictionsFor(const std::array<int64_t, kNeighbours.size()>& offsets,
+                                                         int64_t width) {
+    std::array<Prediction, kPredictionCount> predictions{};
+    auto make = [](int64_t from, int64_t minus, int64_t plus) {
+        return Prediction{from, minus, plus, std::min({from, minus, plus})};
+    };
+    for (size_t k = 0; k < offsets.size(); ++k) {
+        int64_t offset = offsets[k];
+        predictions[k] = make(offset, offset, offset);
+        predictions[kFirstLeftGradient - kFirstPrediction + k] = make(-1, offset - 1, offset);
+        predictions[kFirstUpGradient - kFirstPrediction + k] = make(-width, offset - width, offset);
+    }
+    return predictions;
+}
+
 // neighbour − fromNeighbour + from on each colour byte alone (modulo 256), alpha 0.
 uint32_t bytewiseDifference(uint32_t neighbour, uint32_t fromNeighbour, uint32_t from) {
     uint32_t result = 0;
@@ -84,12 +113,37 @@ DecodedPicture decodeFe(std::span<const uint8_t> file) {
     for (size_t k = 0; k < offsets.size(); ++k) offsets[k] = kNeighbours[k].dy * width + kNeighbours[k].dx;
     uint32_t* pixels = picture.pixels.data();
     std::array<uint8_t, kSymbolCount> ranking = initialRanking();
+    const std::array<Prediction, kPredictionCount> predictions = predictionsFor(offsets, width);
 
+    // A[i] = a prediction + residual; false when the prediction would reach before the start.
+    auto predict = [&](uint32_t symbol, int64_t i, uint32_t residual) {
+        const Prediction& prediction = predictions[symbol - kFirstPrediction];
+        if (i + prediction.lowest < 0) return false;
+        pixels[i] = pixels[i + prediction.from] - pixels[i + prediction.minus] + pixels[i + prediction.plus] + residual;
+        return true;
+    };
     auto fail = [&](DecodeStatus status) {
         picture.status = status;
         return std::move(picture);
     };
     for (int64_t i = 0; i < count;) {
+        // Most steps of a photograph are a prediction of short numbers, read from one window.
+        BitWindow window = reader.window();
+        uint32_t shortRank = window.gamma();
+        uint32_t shortSymbol = shortRank < kSymbolCount ? ranking[shortRank] : kLiteral;
+        if (shortSymbol >= kFirstPrediction) {
+            uint32_t residual = window.residual();
+            if (!window.overrun()) {
+                reader.advance(window);
+                if (reader.failed()) return fail(readerFailure(reader));
+                takeRanked(ranking, shortRank);
+                if (!predict(shortSymbol, i, residual)) return fail(DecodeStatus::ReferenceBeforeStart);
+                ++i;
+                continue;
+            }
+        }
+
+        // Any other step, or one too long for a window, number by number.
         uint32_t rank = reader.readGamma();
         if (reader.failed()) return fail(readerFailure(reader));
         if (rank >= kSymbolCount) return fail(DecodeStatus::BadCode);
@@ -130,23 +184,9 @@ DecodedPicture decodeFe(std::span<const uint8_t> file) {
                 }
             }
         } else {
-            // A prediction from neighbours (the neighbourhood reaches at most 3 pixels
-            // ahead, into the slack, for pictures 1 pixel wide) plus a residual.
             uint32_t residual = reader.readResidual();
             if (reader.failed()) return fail(readerFailure(reader));
-            uint32_t prediction = 0;
-            if (symbol < kFirstLeftGradient) {
-                int64_t offset = offsets[symbol - kFirstPrediction];
-                if (i + offset < 0) return fail(DecodeStatus::ReferenceBeforeStart);
-                prediction = pixels[i + offset];
-            } else {
-                bool fromLeft = symbol < kFirstUpGradient;
-                int64_t offset = offsets[symbol - (fromLeft ? kFirstLeftGradient : kFirstUpGradient)];
-                int64_t step = fromLeft ? 1 : width;
-                if (i - step + std::min<int64_t>(offset, 0) < 0) return fail(DecodeStatus::ReferenceBeforeStart);
-                prediction = pixels[i - step] - pixels[i + offset - step] + pixels[i + offset];
-            }
-            pixels[i] = prediction + residual;
+            if (!predict(symbol, i, residual)) return fail(DecodeStatus::ReferenceBeforeStart);
             ++i;
         }
     }

@@ -3,7 +3,7 @@
 namespace vela {
 
 void PictureBitReader::refillNearTheEnd() {
-    while (unread_ < kRefilledBits) {
+    while (unread_ < kWindowBits) {
         uint64_t byte = next_ < size_ ? data_[next_] : 0;
         ++next_;
         buffer_ |= byte << (56 - unread_);
@@ -12,22 +12,17 @@ void PictureBitReader::refillNearTheEnd() {
 }
 
 uint32_t PictureBitReader::readLongGamma() {
-    uint32_t ones = 0;
-    uint32_t run = 8;
-    while (run == 8 && ones <= kMaxGammaOnes) {
-        refill();
-        run = kLeadingOnes[buffer_ >> 56];
-        consume(run);
-        ones += run;
-    }
+    // The buffer holds more than kMaxGammaOnes + 1 bits, enough to see every count of ones
+    // a number may have and the 0 that ends it.
+    static_assert(kWindowBits > kMaxGammaOnes + 1);
+    refill();
+    auto ones = static_cast<uint32_t>(std::countl_one(buffer_));
     if (ones > kMaxGammaOnes) {
         overlong_ = true;
         return 0;
     }
-    consume(1);  // the 0 that ends the ones
-    uint32_t value = (2u << ones) - 2 + readBits(ones + 1);
-    refill();
-    return value;
+    consume(ones + 1);
+    return (2u << ones) - 2 + readBits(ones + 1);
 }
 
 }  // namespace vela

@@ -2,12 +2,15 @@
 // first, plain numbers, gamma numbers and signed numbers. Past the end of the data every
 // read yields 0 bits and marks the reader exhausted; it never reads outside the data.
 //
-// The bits wait in a 64-bit buffer filled 8 bytes at a time, and a gamma number's leading
-// ones are counted with a table of each byte value's leading ones, so a read is a few
-// shifts and one lookup, without a branch per bit or per byte boundary.
+// The bits wait in a 64-bit buffer filled 8 bytes at a time. A read takes a window on the
+// buffer and counts a gamma number's leading ones with one bit scan, so a read is a few
+// shifts, without a branch per bit or per byte boundary. A decoder reads a whole step from
+// one window and keeps it only when it fitted; a step that did not is read again number by
+// number.
 #pragma once
 
-#include <array>
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -20,47 +23,109 @@ namespace vela {
 // still fits 32 bits and exceeds every count a picture can hold.
 constexpr uint32_t kMaxGammaOnes = 30;
 
-// The 1 bits at the top of each byte value, before its first 0 (8 for 0xFF).
-inline constexpr std::array<uint8_t, 256> kLeadingOnes = [] {
-    std::array<uint8_t, 256> table{};
-    for (uint32_t byte = 0; byte < 256; ++byte) {
-        uint8_t ones = 0;
-        while (ones < 8 && ((byte << ones) & 0x80u)) ++ones;
-        table[byte] = ones;
+// The bits of the stream a window holds: the reader's buffer has at least this many unread
+// after a refill. A prediction step of short numbers (a code and three residual numbers of
+// up to 6 ones each) takes at most 10 + 3 × 14 = 52.
+constexpr uint32_t kWindowBits = 56;
+
+// The gamma number g as g / 2 (even g) or −(g + 1) / 2 (odd g), without a branch.
+inline int32_t signedFromGamma(uint32_t g) { return static_cast<int32_t>(g >> 1) ^ -static_cast<int32_t>(g & 1); }
+
+// The next kWindowBits bits of the stream at the top of a 64-bit word, read without
+// checks: a read that runs past those bits gives a wrong number and marks the window
+// overrun, and the caller then reads the same bits again from the reader.
+class BitWindow {
+public:
+    explicit BitWindow(uint64_t bits) : bits_(bits) {}
+
+    // The next `count` bits (0 to 32), the first of them most significant.
+    uint32_t bits(uint32_t count) {
+        auto value = static_cast<uint32_t>((bits_ >> 1) >> (63 - count));
+        take(count);
+        return value;
     }
-    return table;
-}();
+
+    // n ones, a zero, then n + 1 bits v: 2^(n+1) − 2 + v.
+    uint32_t gamma() {
+        // A count at the cap takes more bits than the window holds (it overruns), and every
+        // shift below stays within the word.
+        constexpr uint32_t kCappedOnes = kWindowBits / 2;
+        uint32_t ones = std::min<uint32_t>(static_cast<uint32_t>(std::countl_zero(~bits_ | 1u)), kCappedOnes);
+        auto payload = static_cast<uint32_t>((bits_ << ones << 1) >> (63 - ones));
+        take(2 * ones + 2);
+        return (2u << ones) - 2 + payload;
+    }
+
+    // A gamma number as a signed one (signedFromGamma).
+    int32_t signedNumber() { return signedFromGamma(gamma()); }
+
+    // Three signed numbers dR, dG, dB as the 32-bit value added to a prediction (the
+    // carries between the channels are part of the format).
+    uint32_t residual() {
+        auto red = static_cast<uint32_t>(signedNumber());
+        auto green = static_cast<uint32_t>(signedNumber());
+        auto blue = static_cast<uint32_t>(signedNumber());
+        return red * 65536u + green * 256u + blue;
+    }
+
+    bool overrun() const { return used_ > kWindowBits; }
+    uint32_t used() const { return used_; }
+
+private:
+    void take(uint32_t count) {
+        bits_ <<= count;
+        used_ += count;
+    }
+
+    uint64_t bits_;
+    uint32_t used_ = 0;
+};
 
 class PictureBitReader {
 public:
     explicit PictureBitReader(std::span<const uint8_t> data) : data_(data.data()), size_(data.size()) {}
 
+    // The next bits, for reading a step at once; `advance` keeps what was read from it.
+    BitWindow window() {
+        refill();
+        return BitWindow(buffer_);
+    }
+    // Moves past the bits read from a window that did not overrun.
+    void advance(const BitWindow& window) { consume(window.used()); }
+
     // The next `count` bits (0 to 32), the first of them most significant.
     uint32_t readBits(uint32_t count) {
-        refill();
-        auto value = static_cast<uint32_t>((buffer_ >> 1) >> (63 - count));
-        consume(count);
+        BitWindow bits = window();
+        uint32_t value = bits.bits(count);
+        advance(bits);
         return value;
     }
 
     // n ones, a zero, then n + 1 bits v: 2^(n+1) − 2 + v. More than kMaxGammaOnes ones
     // mark the reader overlong and give 0.
     uint32_t readGamma() {
-        refill();
-        return gammaInBuffer();
+        BitWindow bits = window();
+        uint32_t value = bits.gamma();
+        if (bits.overrun()) return readLongGamma();
+        advance(bits);
+        return value;
     }
 
-    // The gamma number g as g / 2 (even g) or −(g + 1) / 2 (odd g).
+    // A gamma number as a signed one (signedFromGamma).
     int32_t readSigned() { return signedFromGamma(readGamma()); }
 
-    // Three signed numbers dR, dG, dB as the 32-bit value added to a prediction (the
-    // carries between the channels are part of the format). One refill serves all three
-    // when they are short, as nearly all are.
+    // Three signed numbers as BitWindow::residual. One refill serves all three when they
+    // are short, as nearly all are.
     uint32_t readResidual() {
-        refill();
-        auto red = static_cast<uint32_t>(signedFromGamma(gammaInBuffer()));
-        auto green = static_cast<uint32_t>(signedFromGamma(gammaInBuffer()));
-        auto blue = static_cast<uint32_t>(signedFromGamma(gammaInBuffer()));
+        BitWindow bits = window();
+        uint32_t value = bits.residual();
+        if (!bits.overrun()) {
+            advance(bits);
+            return value;
+        }
+        auto red = static_cast<uint32_t>(readSigned());
+        auto green = static_cast<uint32_t>(readSigned());
+        auto blue = static_cast<uint32_t>(readSigned());
         return red * 65536u + green * 256u + blue;
     }
 
@@ -72,44 +137,27 @@ public:
 
 private:
     static constexpr size_t kWindowBytes = 8;
-    static constexpr uint32_t kRefilledBits = 56;  // at least this many unread after refill
 
-    // Tops the buffer up to 56 or more unread bits, a whole 8-byte load at a time while
-    // the data lasts. The bits below the unread ones are those of the bytes that follow
-    // (or 0), so loading those bytes again changes nothing.
+    // Tops the buffer up to kWindowBits or more unread bits, a whole 8-byte load at a time
+    // while the data lasts. The bits below the unread ones are those of the bytes that
+    // follow (or 0), so loading those bytes again changes nothing.
     void refill() {
         if (next_ + kWindowBytes > size_) {
             refillNearTheEnd();
             return;
         }
         const uint8_t* at = data_ + next_;
-        uint64_t window = uint64_t{at[0]} << 56 | uint64_t{at[1]} << 48 | uint64_t{at[2]} << 40 |
-                          uint64_t{at[3]} << 32 | uint64_t{at[4]} << 24 | uint64_t{at[5]} << 16 |
-                          uint64_t{at[6]} << 8 | uint64_t{at[7]};
-        buffer_ |= window >> unread_;
+        uint64_t bytes = uint64_t{at[0]} << 56 | uint64_t{at[1]} << 48 | uint64_t{at[2]} << 40 |
+                         uint64_t{at[3]} << 32 | uint64_t{at[4]} << 24 | uint64_t{at[5]} << 16 |
+                         uint64_t{at[6]} << 8 | uint64_t{at[7]};
+        buffer_ |= bytes >> unread_;
         next_ += (63 - unread_) / 8;
-        unread_ |= kRefilledBits;
+        unread_ |= kWindowBits;
     }
     // Byte by byte, 0 past the end of the data.
     void refillNearTheEnd();
-    // A gamma number of 8 or more ones; leaves the buffer refilled.
+    // A gamma number too long for a window; leaves the buffer refilled.
     uint32_t readLongGamma();
-
-    // A gamma number from the buffer, which holds at least 16 unread bits: a number of up to
-    // 7 ones takes at most 16, so three follow one refill; a longer one is read on its own
-    // and leaves the buffer refilled.
-    uint32_t gammaInBuffer() {
-        uint32_t ones = kLeadingOnes[buffer_ >> 56];
-        if (ones == 8) return readLongGamma();
-        auto payload = static_cast<uint32_t>((buffer_ << ones << 1) >> (63 - ones));
-        consume(2 * ones + 2);
-        return (2u << ones) - 2 + payload;
-    }
-
-    // g / 2, or its complement −(g + 1) / 2 for odd g, without a branch.
-    static int32_t signedFromGamma(uint32_t g) {
-        return static_cast<int32_t>(g >> 1) ^ -static_cast<int32_t>(g & 1);
-    }
 
     void consume(uint32_t count) {
         buffer_ <<= count;

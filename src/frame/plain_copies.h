@@ -17,7 +17,9 @@ void copy(Engine& engine, Frame& source, Frame& destination, CopyRect rect);
 void ccopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect);
 void gcopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect, uint32_t colour);
 void ncopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect);
-// Table entries 1..0xFFFFFF name frames; one that names no frame leaves its pixels unchanged.
+// Converts the bytes of an 8-bit source (other sources draw nothing) by the table: 0 and
+// entries from 0x1000000 on are colours, 1..0xFFFFFF name frames whose pixel at the same offset
+// within the rectangle is taken; an entry that names no frame leaves its pixels unchanged.
 void cnvcopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect,
              const std::array<int32_t, 256>& table);
 

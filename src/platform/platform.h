@@ -48,18 +48,145 @@ public:
     virtual void destroy() = 0;
 };
 
-// What the window system reports; the window procedure handles each.
-enum class EventKind { CloseRequested };
+enum class MouseButton : uint8_t { Left, Right, Middle };
+
+// What a key press does to the key's toggle state (the lock light of Caps, Num and Scroll
+// Lock). A back end that keeps the system's lock states reports them; one that does not lets
+// the engine flip the state on each press, as the original system did for every key.
+enum class KeyToggle : uint8_t { Flip, Off, On };
+
+// What the window system reports; the window procedure handles each. Only the fields that
+// belong to the kind are meaningful.
+enum class EventKind {
+    CloseRequested,  // the window's close button
+    // x, y: the pointer in pixels of the game screen, 0,0 its top-left pixel (negative or
+    // beyond its size where the window shows a border beside the screen)
+    MouseMove,
+    ButtonDown,      // button
+    ButtonUp,        // button
+    Wheel,           // wheelDelta: one notch is 120, positive away from the user
+    KeyDown,         // virtualKey (virtual_keys.h), toggle; repeats while held are allowed
+    KeyUp,           // virtualKey
+    // character: one byte of code page 932 typed without the input method; a double-byte
+    // character arrives as two events, its lead byte first.
+    Character,
+    // character: one character of text the input method committed, in code page 932: a
+    // double-byte character as one event (lead byte << 8 | trail byte), a single-byte one as
+    // its byte.
+    ImeCharacter,
+    CompositionChanged,  // compositionLength: bytes of the input method's open composition; 0 none
+    FocusGained,         // the game window became the active window
+    FocusLost,           // another window became the active one
+};
 
 struct Event {
     EventKind kind = EventKind::CloseRequested;
+    int32_t x = 0;
+    int32_t y = 0;
+    MouseButton button = MouseButton::Left;
+    int32_t wheelDelta = 0;
+    uint8_t virtualKey = 0;
+    KeyToggle toggle = KeyToggle::Flip;
+    uint16_t character = 0;
+    int32_t compositionLength = 0;
 };
+
+inline Event mouseMoveEvent(int32_t x, int32_t y) {
+    Event event;
+    event.kind = EventKind::MouseMove;
+    event.x = x;
+    event.y = y;
+    return event;
+}
+
+inline Event buttonEvent(EventKind downOrUp, MouseButton button) {
+    Event event;
+    event.kind = downOrUp;
+    event.button = button;
+    return event;
+}
+
+inline Event wheelEvent(int32_t delta) {
+    Event event;
+    event.kind = EventKind::Wheel;
+    event.wheelDelta = delta;
+    return event;
+}
+
+inline Event keyEvent(EventKind downOrUp, uint8_t virtualKey, KeyToggle toggle = KeyToggle::Flip) {
+    Event event;
+    event.kind = downOrUp;
+    event.virtualKey = virtualKey;
+    event.toggle = toggle;
+    return event;
+}
+
+inline Event characterEvent(EventKind plainOrIme, uint16_t character) {
+    Event event;
+    event.kind = plainOrIme;
+    event.character = character;
+    return event;
+}
+
+inline Event compositionEvent(int32_t length) {
+    Event event;
+    event.kind = EventKind::CompositionChanged;
+    event.compositionLength = length;
+    return event;
+}
+
+inline Event plainEvent(EventKind kind) {
+    Event event;
+    event.kind = kind;
+    return event;
+}
 
 class Events {
 public:
     virtual ~Events() = default;
     // Takes the next waiting event without waiting; false when none is waiting.
     virtual bool poll(Event& event) = 0;
+    // Adds an event of the engine's own making behind those waiting, as if the system had
+    // reported it (the key releases synthesised at start-up).
+    virtual void post(const Event& event) = 0;
+};
+
+// The mouse cursor over the game window.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    // false: hidden while the pointer is over the client area of the game window and that
+    // window is active; shown everywhere else (over the frame, over other windows, in boxes).
+    virtual void setVisible(bool visible) = 0;
+    // Takes effect at once: 0 the system arrow, 1 the system wait cursor, 2 to 12 the game's
+    // own cursors (kCursorPictures).
+    virtual void setShape(int32_t shape) = 0;
+    // Moves the pointer to a point of the client area, in pixels of the game screen; the move
+    // is then reported as a MouseMove like any other.
+    virtual void moveTo(int32_t x, int32_t y) = 0;
+};
+
+constexpr int32_t kCursorShapes = 13;
+// The resource numbers of the game's own cursor pictures: shapes 2 to 12, in order.
+constexpr int32_t kCursorPictures[kCursorShapes - 2] = {105, 108, 116, 117, 119, 121, 122, 123, 124, 125, 126};
+
+// One reading of a joystick, in the units of the original system's joystick service.
+struct JoystickReading {
+    static constexpr uint32_t kCentre = 32768;
+    static constexpr uint32_t kPovCentred = 0xFFFF;
+    // X, Y, Z, R (rudder), U, V: 0 to 65535, kCentre at rest.
+    uint32_t axes[6] = {kCentre, kCentre, kCentre, kCentre, kCentre, kCentre};
+    uint32_t pov = kPovCentred;  // hundredths of a degree clockwise from forward
+    uint32_t buttons = 0;        // bit n: button n + 1 pressed
+};
+
+class Joysticks {
+public:
+    virtual ~Joysticks() = default;
+    // How many joystick devices the system reports; 0: none, and none is read.
+    virtual int32_t deviceCount() = 0;
+    // The state of joystick `id` (0 or 1) now; false when it does not answer.
+    virtual bool read(int32_t id, JoystickReading& reading) = 0;
 };
 
 // How replacing a file ended.
@@ -105,6 +232,8 @@ public:
     virtual Dialogs& dialogs() = 0;
     virtual Window& window() = 0;
     virtual Events& events() = 0;
+    virtual Cursor& cursor() = 0;
+    virtual Joysticks& joysticks() = 0;
     virtual Files& files() = 0;
     virtual Desktop& desktop() = 0;
     virtual RemovableMedia& removableMedia() = 0;

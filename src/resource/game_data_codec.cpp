@@ -22,7 +22,7 @@ constexpr uint32_t kWordBytes = 8;                          // gap bytes are sto
 constexpr uint32_t kWordGaps = kWordBytes * kLargestGapByte;  // the longest gap whose bytes fit a word
 constexpr uint64_t kEveryByte = 0x0101010101010101;         // times a byte: that byte eight times
 constexpr uint32_t kStretchBytes = 64 * 1024;  // contents that one thread encodes at a time
-constexpr unsigned kMaxThreads = 4;
+constexpr unsigned kMaxThreads = 4;            // more gain little on saves of a few megabytes
 
 // The bytes of every gap up to kWordGaps (before the XOR with k) as a word in memory order,
 // skip bytes after the gap's own, and how many of them are the gap's.
@@ -83,14 +83,14 @@ size_t scratchBytes(uint32_t stretchLength) {
 
 // Writes the gap of position p into its list as the word of its bytes (the bytes beyond them
 // are overwritten by the next gap), after a word of 8 skip bytes per kWordGaps of a longer gap.
-void writeGap(uint32_t p, ListCursor& list, uint8_t* scratch, uint64_t kWord) {
+// The cursor is read once and written once: a store into the scratch block could be a store
+// into it, as far as the compiler knows.
+void writeGap(uint32_t p, ListCursor& list, uint8_t* scratch, uint64_t xorWord) {
     uint32_t gap = p + 1 - list.previous;
-    list.previous = p + 1;
-    for (; gap > kWordGaps; gap -= kWordGaps, list.at += kWordBytes) {
-        storeWord(scratch + list.at, kSkip * kEveryByte ^ kWord);
-    }
-    storeWord(scratch + list.at, kGapWords.word[gap] ^ kWord);
-    list.at += kGapWords.bytes[gap];
+    uint32_t at = list.at;
+    for (; gap > kWordGaps; gap -= kWordGaps, at += kWordBytes) storeWord(scratch + at, kSkip * kEveryByte ^ xorWord);
+    storeWord(scratch + at, kGapWords.word[gap] ^ xorWord);
+    list = {p + 1, at + kGapWords.bytes[gap]};
 }
 
 // Counts each value of a stretch. Neighbouring positions count in separate tables, so that a
@@ -120,8 +120,11 @@ void encodeStretch(std::span<const uint8_t> contents, StretchLists& stretch, uin
         stretch.cursors[b] = {stretch.begin, regionsEnd};
         regionsEnd += regionBytes(stretch.counts[b], stretch.end - stretch.begin);
     }
-    const uint64_t kWord = k * kEveryByte;
-    for (uint32_t p = stretch.begin; p < stretch.end; ++p) writeGap(p, stretch.cursors[contents[p]], stretch.scratch, kWord);
+    const uint64_t xorWord = k * kEveryByte;  // k in every byte
+    const uint8_t* data = contents.data();
+    uint8_t* scratch = stretch.scratch;
+    ListCursor* cursors = stretch.cursors.data();
+    for (uint32_t p = stretch.begin, end = stretch.end; p < end; ++p) writeGap(p, cursors[data[p]], scratch, xorWord);
 }
 
 // Encodes every stretch, on up to kMaxThreads threads: each takes the next stretch not yet

@@ -79,8 +79,9 @@ void frameChanged(Engine& engine, Frame& frame, int32_t x, int32_t y) {
             invalidateSprite(scene, sprite);
             return;
         }
-        int32_t cx = std::clamp(x - sprite.srcX, 0, sprite.srcW - 1);
-        int32_t cy = std::clamp(y - sprite.srcY, 0, sprite.srcH - 1);
+        // In 64 bits: drawing may report points far outside the frame.
+        int32_t cx = static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} - sprite.srcX, 0, sprite.srcW - 1));
+        int32_t cy = static_cast<int32_t>(std::clamp<int64_t>(int64_t{y} - sprite.srcY, 0, sprite.srcH - 1));
         ScreenPoint origin = screenPosition(scene, sprite);
         markDirty(scene.dirtyBox, wrappingSum(origin.x, static_cast<int32_t>(int64_t{sprite.w} * cx / sprite.srcW)),
                   wrappingSum(origin.y, static_cast<int32_t>(int64_t{sprite.h} * cy / sprite.srcH)));

@@ -4,6 +4,7 @@
 
 #include "script/scheduler.h"
 #include "shell/clock.h"
+#include "shell/input_devices.h"
 #include "shell/window.h"
 
 namespace vela {
@@ -30,6 +31,7 @@ void mainLoop(Engine& engine) {
     const int32_t start = clockMs(engine);
     pumpMessages(engine);
     while (shell.quitState <= 0) {
+        refreshButtons(shell.input);
         if (!tasks[0]) break;
         int32_t now = clockMs(engine);
         if (clockDifference(tasks[0]->wake, now) < 0) runDueTasks(engine, now);

@@ -1,13 +1,18 @@
 // What the application shell keeps for the whole run: the start-up settings, the window's
-// state, the quit state and the options of the command line.
+// state, the quit state, the input state and the options of the command line.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "script/value.h"
+#include "shell/input_state.h"
 
 namespace vela {
+
+// closeMode: what the window's close button does.
+constexpr int32_t kCloseConfirms = 0;       // asks the player whether the game ends
+constexpr int32_t kCloseRaisesRequest = 1;  // only raises closeRequested; the scripts decide
 
 struct ShellState {
     // 0 running; 1 the main loop must end and destroy the window; 2 the window is being
@@ -16,6 +21,11 @@ struct ShellState {
     bool windowExists = false;
     bool releaseDone = false;  // the window's destruction has released everything
     std::string windowTitle = "corvaHDtrial";  // code page 932
+    int32_t closeMode = kCloseConfirms;
+    bool closeRequested = false;
+    InputState input;
+
+    int32_t cpuClockKHz = 33000;  // the processor's clock; this value until measured
 
     // Start-up settings (text in code page 932; folders are host paths).
     std::string registryName = "Lumerant";

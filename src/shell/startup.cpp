@@ -7,6 +7,7 @@
 #include "script/scheduler.h"
 #include "script/script_loader.h"
 #include "shell/error_log.h"
+#include "shell/input_devices.h"
 #include "shell/main_loop.h"
 #include "shell/window.h"
 
@@ -50,8 +51,10 @@ bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
     applyGameOptions(engine, gameTokens);
     // The game strings, the registry values, the configuration file and the settings
     // dialog take their place here.
+    releaseHeldKeys(engine);  // keys the player still holds from the settings dialog
 
     makePool(engine.script.pool, std::clamp(shell.valueCellCount, 0, kMaxValueCellCount));
+    checkStuckJoystick(engine);
     if (!createMainWindow(engine)) return false;
 
     ScriptTask* first = newTaskRecord(engine);

@@ -2,9 +2,11 @@
 
 #include "frame/frame_store.h"
 #include "messages.h"
+#include "platform/virtual_keys.h"
 #include "script/scheduler.h"
 #include "script/script_loader.h"
 #include "shell/error_report.h"
+#include "shell/input_devices.h"
 
 namespace vela {
 
@@ -17,12 +19,63 @@ bool createMainWindow(Engine& engine) {
 namespace {
 
 void handleClose(Engine& engine) {
+    if (engine.shell.closeMode == kCloseRaisesRequest) {
+        engine.shell.closeRequested = true;
+        return;
+    }
     if (confirmClose(engine)) destroyMainWindow(engine);
 }
 
+uint8_t buttonKey(platform::MouseButton button) {
+    switch (button) {
+        case platform::MouseButton::Left: return vk::LButton;
+        case platform::MouseButton::Right: return vk::RButton;
+        case platform::MouseButton::Middle: return vk::MButton;
+    }
+    return vk::LButton;
+}
+
+void handleButton(InputState& input, const platform::Event& event) {
+    if (event.kind == platform::EventKind::ButtonDown) {
+        recordKeyDown(input, buttonKey(event.button), platform::KeyToggle::Flip);
+    } else {
+        recordKeyUp(input, buttonKey(event.button));
+    }
+    refreshButtons(input);
+}
+
+// The focus went elsewhere: the window will not see the releases of what is held now.
+void handleFocusLost(InputState& input) {
+    input.windowActive = false;
+    input.mouseLeft = 0;
+    input.mouseRight = 0;
+    releaseAllKeys(input);
+}
+
 void windowProcedure(Engine& engine, const platform::Event& event) {
+    InputState& input = engine.shell.input;
     switch (event.kind) {
         case platform::EventKind::CloseRequested: handleClose(engine); break;
+        case platform::EventKind::MouseMove:
+            input.mouseX = event.x;
+            input.mouseY = event.y;
+            refreshButtons(input);
+            break;
+        case platform::EventKind::ButtonDown:
+        case platform::EventKind::ButtonUp: handleButton(input, event); break;
+        case platform::EventKind::Wheel:
+            input.wheelTotal = static_cast<int32_t>(static_cast<uint32_t>(input.wheelTotal) +
+                                                    static_cast<uint32_t>(event.wheelDelta));
+            break;
+        case platform::EventKind::KeyDown: recordKeyDown(input, event.virtualKey, event.toggle); break;
+        case platform::EventKind::KeyUp: recordKeyUp(input, event.virtualKey); break;
+        case platform::EventKind::Character:
+            pushChar(input.chars, static_cast<uint16_t>(event.character & 0xFF));
+            break;
+        case platform::EventKind::ImeCharacter: pushChar(input.chars, event.character); break;
+        case platform::EventKind::CompositionChanged: input.compositionActive = event.compositionLength > 0; break;
+        case platform::EventKind::FocusGained: input.windowActive = true; break;
+        case platform::EventKind::FocusLost: handleFocusLost(input); break;
     }
 }
 

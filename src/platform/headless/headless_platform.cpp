@@ -73,6 +73,27 @@ bool HeadlessEvents::poll(Event& event) {
     return true;
 }
 
+void HeadlessCursor::setVisible(bool shown) {
+    visible = shown;
+    calls.push_back(shown ? "show" : "hide");
+}
+
+void HeadlessCursor::setShape(int32_t newShape) {
+    shape = newShape;
+    calls.push_back("shape " + std::to_string(newShape));
+}
+
+void HeadlessCursor::moveTo(int32_t x, int32_t y) {
+    calls.push_back("move " + std::to_string(x) + " " + std::to_string(y));
+    events_.post(mouseMoveEvent(x, y));
+}
+
+bool HeadlessJoysticks::read(int32_t id, JoystickReading& reading) {
+    if (id < 0 || id >= deviceCount() || !sticks[static_cast<size_t>(id)]) return false;
+    reading = *sticks[static_cast<size_t>(id)];
+    return true;
+}
+
 std::string HeadlessFiles::userDataFolder() { return dataFolder ? *dataFolder : xdgDataHome(); }
 
 WriteOutcome HeadlessFiles::replaceFile(const std::string& hostPath, std::span<const uint8_t> bytes) {

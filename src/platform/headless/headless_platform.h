@@ -73,7 +73,33 @@ public:
 class HeadlessEvents final : public Events {
 public:
     bool poll(Event& event) override;
+    void post(const Event& event) override { pending.push_back(event); }
     std::vector<Event> pending;  // events a test or a replay wants delivered, oldest first
+};
+
+// Records what the engine asks of the cursor; a move is reported back as a MouseMove.
+class HeadlessCursor final : public Cursor {
+public:
+    explicit HeadlessCursor(HeadlessEvents& events) : events_(events) {}
+    void setVisible(bool shown) override;
+    void setShape(int32_t newShape) override;
+    void moveTo(int32_t x, int32_t y) override;
+    bool visible = true;
+    int32_t shape = 0;
+    std::vector<std::string> calls;  // "show", "hide", "shape N", "move X Y", in order
+
+private:
+    HeadlessEvents& events_;
+};
+
+// No joystick unless a test plugs some in.
+class HeadlessJoysticks final : public Joysticks {
+public:
+    int32_t deviceCount() override { return static_cast<int32_t>(sticks.size()); }
+    bool read(int32_t id, JoystickReading& reading) override;
+    // By joystick id; the number of entries is the device count. An empty entry is a device
+    // that does not answer.
+    std::vector<std::optional<JoystickReading>> sticks;
 };
 
 // A failure the next saves act out, for tests of failed saves.
@@ -132,6 +158,8 @@ public:
     Dialogs& dialogs() override { return dialogs_; }
     Window& window() override { return window_; }
     Events& events() override { return events_; }
+    Cursor& cursor() override { return cursor_; }
+    Joysticks& joysticks() override { return joysticks_; }
     Files& files() override { return files_; }
     Desktop& desktop() override { return desktop_; }
     RemovableMedia& removableMedia() override { return media_; }
@@ -141,6 +169,8 @@ public:
     const HeadlessDialogs& headlessDialogs() const { return dialogs_; }
     HeadlessWindow& headlessWindow() { return window_; }
     HeadlessEvents& headlessEvents() { return events_; }
+    HeadlessCursor& headlessCursor() { return cursor_; }
+    HeadlessJoysticks& headlessJoysticks() { return joysticks_; }
     HeadlessFiles& headlessFiles() { return files_; }
     HeadlessDesktop& headlessDesktop() { return desktop_; }
     HeadlessRemovableMedia& headlessMedia() { return media_; }
@@ -151,6 +181,8 @@ private:
     HeadlessDialogs dialogs_;
     HeadlessWindow window_;
     HeadlessEvents events_;
+    HeadlessCursor cursor_{events_};
+    HeadlessJoysticks joysticks_;
     HeadlessFiles files_;
     HeadlessDesktop desktop_;
     HeadlessRemovableMedia media_;
