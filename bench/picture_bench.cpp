@@ -11,12 +11,13 @@
 #include "frame/fe_decoder.h"
 #include "tools/fd_encoder.h"
 #include "tools/fe_encoder.h"
-#include "tools/png_image.h"
+#include "platform/png_image.h"
 #include "tools/sample_pictures.h"
 
 namespace {
 
 using namespace vela::tools;
+using namespace vela::platform;
 
 constexpr int32_t kWidth = 1024, kHeight = 768;
 constexpr double kMegapixels = kWidth * kHeight / 1e6;

@@ -256,11 +256,59 @@ filled: var last            ; the last element, right-aligned and zero-padded
         op &
         str "pictures: the sky's pixel under the emblem is {} (0xRRGGBB); the sky is {} x {}; the label reaches column {}"
         call report
+; The screen: the sky as the bottom sprite, and the emblem once more as a sprite above it,
+; laid on by its alpha channel as every upper sprite is.
+        var display         ; which display back end the screen is shown through
+        int 320
+        int 240
+        int 0
+        int 16              ; sprites
+        cmd scrinit
+        op =
+        op ;
+        var back
+        cmd spget
+        op =
+        op ;
+        var back            ; what it shows: all of the sky frame
+        var sky
+        int 0
+        int 0
+        int 0               ; 0: the frame's own width and height
+        int 0
+        cmd spset
+        var back            ; where: at the top-left corner, priority 0
+        int 0
+        int 0
+        int 0
+        int 0
+        int 0
+        int 0
+        real 0
+        cmd spmove
+        var badge
+        cmd spget
+        op =
+        op ;
+        var badge
+        var emblem
+        int 0
+        int 0
+        int 0
+        int 0
+        cmd spset
+        var badge
+        int 0
+        int 24
+        int 150
+        int 0
+        int 0
+        int 10
+        real 0
+        cmd spmove
         var label
         cmd killframe
         var copy
-        cmd killframe
-        var emblem
         cmd killframe
 
 ; Wait for the worker, a tenth of a second at a time.

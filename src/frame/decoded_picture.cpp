@@ -48,7 +48,7 @@ DecodedPicture startCompressedPicture(std::span<const uint8_t> file) {
     return picture;
 }
 
-void readAlphaPlane(PictureBitReader& reader, DecodedPicture& picture) {
+void readAlphaPlane(PictureBitReader reader, DecodedPicture& picture) {
     size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
     for (size_t index = 0; index < count;) {
         uint32_t alpha = reader.readBits(8) << 24;

@@ -45,7 +45,7 @@ DecodedPicture startCompressedPicture(std::span<const uint8_t> file);
 // The alpha plane that ends a 32-bit picture's stream, read on from where the colour data
 // ended: runs of one alpha byte over the array from index 0. Sets Truncated or BadCode
 // when the stream fails.
-void readAlphaPlane(PictureBitReader& reader, DecodedPicture& picture);
+void readAlphaPlane(PictureBitReader reader, DecodedPicture& picture);
 
 // Copies `length` pixels from index `source` to index `index` one by one in increasing
 // order, so that a source overlapping the run repeats its pattern. The caller has checked

@@ -32,6 +32,44 @@ constexpr uint32_t kFirstPrediction = 2;  // 2-19: a neighbour plus a residual
 constexpr uint32_t kFirstDeltaRun = 20;   // 20-37: a run of a neighbour's difference
 constexpr uint32_t kCopyRun = 38;
 
+using Offsets = std::array<int64_t, kNeighbours.size()>;
+
+// The neighbour of each step code a window can read that is a prediction, and
+// kNotAPrediction for the other codes.
+constexpr uint8_t kNotAPrediction = 0xFF;
+constexpr std::array<uint8_t, kShortGammaValues> kPredictionNeighbours = [] {
+    std::array<uint8_t, kShortGammaValues> neighbours{};
+    neighbours.fill(kNotAPrediction);
+    for (size_t code = 0; code < kCodeMap.size(); ++code) {
+        uint32_t symbol = kCodeMap[code];
+        if (symbol >= kFirstPrediction && symbol < kFirstDeltaRun) {
+            neighbours[code] = static_cast<uint8_t>(symbol - kFirstPrediction);
+        }
+    }
+    return neighbours;
+}();
+
+// Decodes the steps from index `i` on while they are predictions of short numbers, as most
+// of a photograph's are, each read from one window; returns the index of the first step that
+// is not (or would fail), which is left to be read number by number. The reader is worked
+// on as a local copy, which the compiler keeps in registers.
+int64_t decodeShortPredictions(PictureBitReader& reader, uint32_t* pixels, const Offsets& offsets, int64_t i,
+                               int64_t count) {
+    PictureBitReader bits = reader;
+    while (i < count) {
+        BitWindow window = bits.window();
+        uint8_t neighbour = kPredictionNeighbours[window.gamma()];
+        if (neighbour == kNotAPrediction) break;
+        int64_t base = i + offsets[neighbour];
+        uint32_t residual = window.residual();
+        if (base < 0 || !bits.advanceWithin(window)) break;
+        pixels[i] = pixels[base] + residual;
+        ++i;
+    }
+    reader = bits;
+    return i;
+}
+
 }  // namespace
 
 DecodedPicture decodeFd(std::span<const uint8_t> file) {
@@ -41,7 +79,7 @@ DecodedPicture decodeFd(std::span<const uint8_t> file) {
     const int64_t width = picture.width;
     const int64_t count = width * picture.height;
     const int64_t size = static_cast<int64_t>(picture.pixels.size());
-    std::array<int64_t, kNeighbours.size()> offsets{};
+    Offsets offsets{};
     for (size_t k = 0; k < offsets.size(); ++k) offsets[k] = kNeighbours[k].dy * width + kNeighbours[k].dx;
     uint32_t* pixels = picture.pixels.data();
 
@@ -50,24 +88,10 @@ DecodedPicture decodeFd(std::span<const uint8_t> file) {
         return std::move(picture);
     };
     for (int64_t i = 0; i < count;) {
-        // Most steps of a photograph are a prediction of short numbers, read from one window.
-        BitWindow window = reader.window();
-        uint32_t shortCode = window.gamma();
-        uint32_t shortSymbol = shortCode < kCodeMap.size() ? kCodeMap[shortCode] : kLiteral;
-        if (shortSymbol >= kFirstPrediction && shortSymbol < kFirstDeltaRun) {
-            int64_t base = i + offsets[shortSymbol - kFirstPrediction];
-            uint32_t residual = window.residual();
-            if (!window.overrun()) {
-                reader.advance(window);
-                if (reader.failed()) return fail(readerFailure(reader));
-                if (base < 0) return fail(DecodeStatus::ReferenceBeforeStart);
-                pixels[i] = pixels[base] + residual;
-                ++i;
-                continue;
-            }
-        }
+        i = decodeShortPredictions(reader, pixels, offsets, i, count);
+        if (i == count) break;
 
-        // Any other step, or one too long for a window, number by number.
+        // Any other step, or one too long for a window or failing, number by number.
         uint32_t code = reader.readGamma();
         if (reader.failed()) return fail(readerFailure(reader));
         if (code >= kCodeMap.size()) return fail(DecodeStatus::BadCode);

@@ -48,16 +48,19 @@ constexpr std::array<uint8_t, kSymbolCount> initialRanking() {
     return ranking;
 }
 
-// The symbol at `rank`, moved two ranks up (rank 1 swaps with rank 0).
+// The symbol at `rank`, moved two ranks up (rank 1 swaps with rank 0). Without a branch,
+// as the ranks of a photograph's steps follow no pattern: the three ranks from the new one
+// on are rewritten, each with the symbol moving there or the one it already holds.
 uint32_t takeRanked(std::array<uint8_t, kSymbolCount>& ranking, uint32_t rank) {
+    uint32_t to = rank - std::min(rank, 2u);
+    uint32_t movedDown = rank - to;  // the symbols from `to` on that move down a rank: 0, 1 or 2
     uint8_t symbol = ranking[rank];
-    if (rank == 1) {
-        std::swap(ranking[0], ranking[1]);
-    } else if (rank >= 2) {
-        ranking[rank] = ranking[rank - 1];
-        ranking[rank - 1] = ranking[rank - 2];
-        ranking[rank - 2] = symbol;
-    }
+    uint8_t first = ranking[to];
+    uint8_t second = ranking[to + 1];
+    uint8_t third = ranking[to + 2];
+    ranking[to] = symbol;
+    ranking[to + 1] = movedDown >= 1 ? first : second;
+    ranking[to + 2] = movedDown == 2 ? second : third;
     return symbol;
 }
 
@@ -90,6 +93,37 @@ std::array<Prediction, kPredictionCount> predictionsFor(const std::array<int64_t
     return predictions;
 }
 
+uint32_t predict(const uint32_t* pixels, int64_t i, const Prediction& prediction) {
+    return pixels[i + prediction.from] - pixels[i + prediction.minus] + pixels[i + prediction.plus];
+}
+
+using Ranking = std::array<uint8_t, kSymbolCount>;
+using Predictions = std::array<Prediction, kPredictionCount>;
+
+// Decodes the steps from index `i` on while they are predictions of short numbers, as most
+// of a photograph's are, each read from one window; returns the index of the first step that
+// is not (or would fail), which is left to be read number by number. The reader is worked
+// on as a local copy, which the compiler keeps in registers.
+int64_t decodeShortPredictions(PictureBitReader& reader, Ranking& ranking, const Predictions& predictions,
+                               uint32_t* pixels, int64_t i, int64_t count) {
+    static_assert(kShortGammaValues <= kSymbolCount, "every rank a window reads is in the list");
+    PictureBitReader bits = reader;
+    while (i < count) {
+        BitWindow window = bits.window();
+        uint32_t rank = window.gamma();
+        uint32_t symbol = ranking[rank];
+        if (symbol < kFirstPrediction) break;
+        const Prediction& prediction = predictions[symbol - kFirstPrediction];
+        uint32_t residual = window.residual();
+        if (i + prediction.lowest < 0 || !bits.advanceWithin(window)) break;
+        takeRanked(ranking, rank);
+        pixels[i] = predict(pixels, i, prediction) + residual;
+        ++i;
+    }
+    reader = bits;
+    return i;
+}
+
 // neighbour − fromNeighbour + from on each colour byte alone (modulo 256), alpha 0.
 uint32_t bytewiseDifference(uint32_t neighbour, uint32_t fromNeighbour, uint32_t from) {
     uint32_t result = 0;
@@ -112,38 +146,18 @@ DecodedPicture decodeFe(std::span<const uint8_t> file) {
     std::array<int64_t, kNeighbours.size()> offsets{};
     for (size_t k = 0; k < offsets.size(); ++k) offsets[k] = kNeighbours[k].dy * width + kNeighbours[k].dx;
     uint32_t* pixels = picture.pixels.data();
-    std::array<uint8_t, kSymbolCount> ranking = initialRanking();
-    const std::array<Prediction, kPredictionCount> predictions = predictionsFor(offsets, width);
+    Ranking ranking = initialRanking();
+    const Predictions predictions = predictionsFor(offsets, width);
 
-    // A[i] = a prediction + residual; false when the prediction would reach before the start.
-    auto predict = [&](uint32_t symbol, int64_t i, uint32_t residual) {
-        const Prediction& prediction = predictions[symbol - kFirstPrediction];
-        if (i + prediction.lowest < 0) return false;
-        pixels[i] = pixels[i + prediction.from] - pixels[i + prediction.minus] + pixels[i + prediction.plus] + residual;
-        return true;
-    };
     auto fail = [&](DecodeStatus status) {
         picture.status = status;
         return std::move(picture);
     };
     for (int64_t i = 0; i < count;) {
-        // Most steps of a photograph are a prediction of short numbers, read from one window.
-        BitWindow window = reader.window();
-        uint32_t shortRank = window.gamma();
-        uint32_t shortSymbol = shortRank < kSymbolCount ? ranking[shortRank] : kLiteral;
-        if (shortSymbol >= kFirstPrediction) {
-            uint32_t residual = window.residual();
-            if (!window.overrun()) {
-                reader.advance(window);
-                if (reader.failed()) return fail(readerFailure(reader));
-                takeRanked(ranking, shortRank);
-                if (!predict(shortSymbol, i, residual)) return fail(DecodeStatus::ReferenceBeforeStart);
-                ++i;
-                continue;
-            }
-        }
+        i = decodeShortPredictions(reader, ranking, predictions, pixels, i, count);
+        if (i == count) break;
 
-        // Any other step, or one too long for a window, number by number.
+        // Any other step, or one too long for a window or failing, number by number.
         uint32_t rank = reader.readGamma();
         if (reader.failed()) return fail(readerFailure(reader));
         if (rank >= kSymbolCount) return fail(DecodeStatus::BadCode);
@@ -186,7 +200,9 @@ DecodedPicture decodeFe(std::span<const uint8_t> file) {
         } else {
             uint32_t residual = reader.readResidual();
             if (reader.failed()) return fail(readerFailure(reader));
-            if (!predict(symbol, i, residual)) return fail(DecodeStatus::ReferenceBeforeStart);
+            const Prediction& prediction = predictions[symbol - kFirstPrediction];
+            if (i + prediction.lowest < 0) return fail(DecodeStatus::ReferenceBeforeStart);
+            pixels[i] = predict(pixels, i, prediction) + residual;
             ++i;
         }
     }

@@ -2,14 +2,15 @@
 // first, plain numbers, gamma numbers and signed numbers. Past the end of the data every
 // read yields 0 bits and marks the reader exhausted; it never reads outside the data.
 //
-// The bits wait in a 64-bit buffer filled 8 bytes at a time. A read takes a window on the
-// buffer and counts a gamma number's leading ones with one bit scan, so a read is a few
-// shifts, without a branch per bit or per byte boundary. A decoder reads a whole step from
-// one window and keeps it only when it fitted; a step that did not is read again number by
-// number.
+// The bits wait in a 64-bit buffer filled 8 bytes at a time. Reads take a window on the
+// buffer, where a short gamma number is one table lookup and a shift, without a branch per
+// bit or per byte boundary; a longer one has its ones counted with a bit scan. A decoder
+// reads a whole step from one window and keeps it when it fitted; a step that did not is
+// read again number by number.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -24,16 +25,50 @@ namespace vela {
 constexpr uint32_t kMaxGammaOnes = 30;
 
 // The bits of the stream a window holds: the reader's buffer has at least this many unread
-// after a refill. A prediction step of short numbers (a code and three residual numbers of
-// up to 6 ones each) takes at most 10 + 3 × 14 = 52.
+// after a refill, so a step of four short numbers (of 10 bits at most) fits one window.
 constexpr uint32_t kWindowBits = 56;
 
+// The gamma numbers a window reads by table: those of up to 4 ones, at most 10 bits long.
+constexpr uint32_t kShortGammaBits = 10;
+
+// The short gamma numbers are those below this (2^5 − 2 + 31 = 61 the largest), and a
+// window gives 0 for a longer one.
+constexpr uint32_t kShortGammaValues = 4u << (kShortGammaBits / 2 - 1);
+
+// A gamma number by the first kShortGammaBits bits of its code (four bytes, so that an
+// entry's address is one scaled index).
+struct alignas(4) ShortGamma {
+    uint8_t length;  // more than kWindowBits when the code is longer than kShortGammaBits
+    uint8_t value;
+    int8_t signedValue;  // the value as a signed number
+};
+
 // The gamma number g as g / 2 (even g) or −(g + 1) / 2 (odd g), without a branch.
-inline int32_t signedFromGamma(uint32_t g) { return static_cast<int32_t>(g >> 1) ^ -static_cast<int32_t>(g & 1); }
+constexpr int32_t signedFromGamma(uint32_t g) { return static_cast<int32_t>(g >> 1) ^ -static_cast<int32_t>(g & 1); }
+
+// Every code of kShortGammaBits bits by value: n ones, a zero and n + 1 payload bits at its
+// top (the bits after them belong to the next code).
+inline constexpr std::array<ShortGamma, size_t{1} << kShortGammaBits> kShortGammas = [] {
+    std::array<ShortGamma, size_t{1} << kShortGammaBits> table{};
+    for (uint32_t bits = 0; bits < table.size(); ++bits) {
+        uint32_t ones = 0;
+        while (ones < kShortGammaBits && (bits << ones) & (1u << (kShortGammaBits - 1))) ++ones;
+        uint32_t length = 2 * ones + 2;
+        if (length > kShortGammaBits) {
+            table[bits] = {kWindowBits + 1, 0, 0};
+            continue;
+        }
+        uint32_t payload = (bits >> (kShortGammaBits - length)) & ((2u << ones) - 1);
+        uint32_t value = (2u << ones) - 2 + payload;
+        table[bits] = {static_cast<uint8_t>(length), static_cast<uint8_t>(value),
+                       static_cast<int8_t>(signedFromGamma(value))};
+    }
+    return table;
+}();
 
 // The next kWindowBits bits of the stream at the top of a 64-bit word, read without
-// checks: a read that runs past those bits gives a wrong number and marks the window
-// overrun, and the caller then reads the same bits again from the reader.
+// checks: a long gamma number, or reads that run past those bits, mark the window overrun
+// (and give a wrong number), and the caller then reads the same bits again from the reader.
 class BitWindow {
 public:
     explicit BitWindow(uint64_t bits) : bits_(bits) {}
@@ -45,19 +80,20 @@ public:
         return value;
     }
 
-    // n ones, a zero, then n + 1 bits v: 2^(n+1) − 2 + v.
+    // n ones, a zero, then n + 1 bits v: 2^(n+1) − 2 + v. A number longer than
+    // kShortGammaBits overruns the window.
     uint32_t gamma() {
-        // A count at the cap takes more bits than the window holds (it overruns), and every
-        // shift below stays within the word.
-        constexpr uint32_t kCappedOnes = kWindowBits / 2;
-        uint32_t ones = std::min<uint32_t>(static_cast<uint32_t>(std::countl_zero(~bits_ | 1u)), kCappedOnes);
-        auto payload = static_cast<uint32_t>((bits_ << ones << 1) >> (63 - ones));
-        take(2 * ones + 2);
-        return (2u << ones) - 2 + payload;
+        const ShortGamma& code = kShortGammas[bits_ >> (64 - kShortGammaBits)];
+        take(code.length);
+        return code.value;
     }
 
     // A gamma number as a signed one (signedFromGamma).
-    int32_t signedNumber() { return signedFromGamma(gamma()); }
+    int32_t signedNumber() {
+        const ShortGamma& code = kShortGammas[bits_ >> (64 - kShortGammaBits)];
+        take(code.length);
+        return code.signedValue;
+    }
 
     // Three signed numbers dR, dG, dB as the 32-bit value added to a prediction (the
     // carries between the channels are part of the format).
@@ -70,6 +106,8 @@ public:
 
     bool overrun() const { return used_ > kWindowBits; }
     uint32_t used() const { return used_; }
+    // The bits after those used, at the top.
+    uint64_t rest() const { return bits_; }
 
 private:
     void take(uint32_t count) {
@@ -91,7 +129,17 @@ public:
         return BitWindow(buffer_);
     }
     // Moves past the bits read from a window that did not overrun.
-    void advance(const BitWindow& window) { consume(window.used()); }
+    void advance(const BitWindow& window) {
+        buffer_ = window.rest();
+        unread_ -= window.used();
+    }
+    // Moves past the bits read from a window when it did not overrun and they all lie in
+    // the data; false, moving nothing, otherwise.
+    bool advanceWithin(const BitWindow& window) {
+        if (window.overrun() || next_ * 8 - (unread_ - window.used()) > size_ * 8) return false;
+        advance(window);
+        return true;
+    }
 
     // The next `count` bits (0 to 32), the first of them most significant.
     uint32_t readBits(uint32_t count) {
@@ -142,7 +190,7 @@ private:
     // while the data lasts. The bits below the unread ones are those of the bytes that
     // follow (or 0), so loading those bytes again changes nothing.
     void refill() {
-        if (next_ + kWindowBytes > size_) {
+        if (size_ - std::min(next_, size_) < kWindowBytes) {
             refillNearTheEnd();
             return;
         }
@@ -155,9 +203,26 @@ private:
         unread_ |= kWindowBits;
     }
     // Byte by byte, 0 past the end of the data.
-    void refillNearTheEnd();
-    // A gamma number too long for a window; leaves the buffer refilled.
-    uint32_t readLongGamma();
+    void refillNearTheEnd() {
+        while (unread_ < kWindowBits) {
+            uint64_t byte = next_ < size_ ? data_[next_] : 0;
+            ++next_;
+            buffer_ |= byte << (56 - unread_);
+            unread_ += 8;
+        }
+    }
+    // A gamma number too long for a window, right after its refill. The buffer holds more than kMaxGammaOnes + 1
+    // bits, enough to see every count of ones a number may have and the 0 that ends it.
+    uint32_t readLongGamma() {
+        static_assert(kWindowBits > kMaxGammaOnes + 1);
+        auto ones = static_cast<uint32_t>(std::countl_one(buffer_));
+        if (ones > kMaxGammaOnes) {
+            overlong_ = true;
+            return 0;
+        }
+        consume(ones + 1);
+        return (2u << ones) - 2 + readBits(ones + 1);
+    }
 
     void consume(uint32_t count) {
         buffer_ <<= count;

@@ -151,6 +151,21 @@ public:
     virtual void post(const Event& event) = 0;
 };
 
+// An inclusive rectangle of the game screen, in screen pixels (y = 0 the top row).
+struct ScreenRect {
+    int32_t left = 0, top = 0, right = -1, bottom = -1;
+};
+
+// What shows the game screen to the player. The screen image is 32-bit pixels 0x00RRGGBB
+// whose rows are stored bottom-up, `width` pixels apart.
+class Display {
+public:
+    virtual ~Display() = default;
+    // Shows `box` (never empty, inside the screen) of the screen image; the rest of what is
+    // shown stays as it was.
+    virtual void present(const uint32_t* bottomUpRows, int32_t width, int32_t height, const ScreenRect& box) = 0;
+};
+
 // The mouse cursor over the game window.
 class Cursor {
 public:
@@ -232,6 +247,7 @@ public:
     virtual Dialogs& dialogs() = 0;
     virtual Window& window() = 0;
     virtual Events& events() = 0;
+    virtual Display& display() = 0;
     virtual Cursor& cursor() = 0;
     virtual Joysticks& joysticks() = 0;
     virtual Files& files() = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "scene/screen_update.h"
 #include "script/scheduler.h"
 #include "shell/clock.h"
 #include "shell/input_devices.h"
@@ -23,6 +24,14 @@ void sleepUntilDue(Engine& engine, int32_t wake, int32_t start) {
     if (idle > 0) engine.platform.clock().sleepMs(static_cast<int32_t>(idle));
 }
 
+// The presenter of the screen update: the platform's display.
+ScreenPresenter showOnDisplay(Engine& engine) {
+    return [&engine](const Frame& screen, const DirtyBox& box) {
+        engine.platform.display().present(reinterpret_cast<const uint32_t*>(screen.pixels), screen.width,
+                                          screen.height, platform::ScreenRect{box.minX, box.minY, box.maxX, box.maxY});
+    };
+}
+
 }  // namespace
 
 void mainLoop(Engine& engine) {
@@ -34,9 +43,12 @@ void mainLoop(Engine& engine) {
         refreshButtons(shell.input);
         if (!tasks[0]) break;
         int32_t now = clockMs(engine);
-        if (clockDifference(tasks[0]->wake, now) < 0) runDueTasks(engine, now);
+        if (clockDifference(tasks[0]->wake, now) < 0) {
+            runDueTasks(engine, now);
+            engine.scene.sceneChanged = true;
+        }
         if (shell.quitState != 0) break;
-        // The screen update takes its place here once the screen exists.
+        if (engine.scene.screen) updateScreen(engine, showOnDisplay(engine));
         if (tasks[0]) sleepUntilDue(engine, tasks[0]->wake, start);
         pumpMessages(engine);
         if (runLimitPassed(engine, start)) break;

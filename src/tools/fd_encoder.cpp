@@ -179,7 +179,7 @@ private:
 
 // ---- the shared pieces ----
 
-bool arrangeForEncoding(const RgbaImage& image, ArrayPicture& picture, std::string& error) {
+bool arrangeForEncoding(const platform::RgbaImage& image, ArrayPicture& picture, std::string& error) {
     if (image.width <= 0 || image.height <= 0) {
         error = "the picture has no pixels";
         return false;
@@ -335,7 +335,7 @@ CopyCandidates CopyFinder::find(uint32_t index) {
     return found;
 }
 
-EncodedPicture encodeFd(const RgbaImage& image) {
+EncodedPicture encodeFd(const platform::RgbaImage& image) {
     EncodedPicture result;
     ArrayPicture picture;
     if (!arrangeForEncoding(image, picture, result.error)) return result;

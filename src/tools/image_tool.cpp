@@ -55,8 +55,8 @@ std::unique_ptr<Frame> frameFor(int32_t width, int32_t height, std::string& erro
 }
 
 // The frame's pixels top row first; the top byte of each pixel becomes the alpha.
-RgbaImage frameAsImage(const Frame& frame) {
-    RgbaImage image{frame.width, frame.height,
+platform::RgbaImage frameAsImage(const Frame& frame) {
+    platform::RgbaImage image{frame.width, frame.height,
                     std::vector<uint8_t>(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4)};
     uint8_t* out = image.rgba.data();
     for (int32_t y = 0; y < frame.height; ++y) {
@@ -122,10 +122,10 @@ int fail(std::ostream& err, const std::string& message) {
 int decodeToPng(const std::string& input, const std::string& output, std::ostream& err) {
     std::optional<std::vector<uint8_t>> file = readWholeFile(input);
     if (!file) return fail(err, "cannot read '" + input + "'");
-    RgbaImage image;
+    platform::RgbaImage image;
     std::string error;
     if (!pictureAsImage(*file, image, error)) return fail(err, "'" + input + "': " + error);
-    PngWriteResult png = writePng(image, kPngDefaultCompression);
+    platform::PngWriteResult png = platform::writePng(image, platform::kPngDefaultCompression);
     if (!png.ok) return fail(err, "'" + output + "': " + png.error);
     if (!writeWholeFile(output, png.bytes)) return fail(err, "cannot write '" + output + "'");
     return kExitSuccess;
@@ -134,7 +134,7 @@ int decodeToPng(const std::string& input, const std::string& output, std::ostrea
 int encodeFromPng(const std::string& input, const std::string& output, std::string_view format, std::ostream& err) {
     std::optional<std::vector<uint8_t>> file = readWholeFile(input);
     if (!file) return fail(err, "cannot read '" + input + "'");
-    PngReadResult png = readPng(*file);
+    platform::PngReadResult png = platform::readPng(*file);
     if (!png.ok) return fail(err, "'" + input + "': " + png.error);
     EncodedPicture picture = format == "fd" ? encodeFd(png.image) : encodeFe(png.image);
     if (!picture.ok) return fail(err, "'" + input + "': " + picture.error);
@@ -144,7 +144,7 @@ int encodeFromPng(const std::string& input, const std::string& output, std::stri
 
 }  // namespace
 
-bool pictureAsImage(std::span<const uint8_t> file, RgbaImage& image, std::string& error) {
+bool pictureAsImage(std::span<const uint8_t> file, platform::RgbaImage& image, std::string& error) {
     PictureKind kind = pictureKind(file);
     std::unique_ptr<Frame> frame;
     if (kind == PictureKind::Fd || kind == PictureKind::Fe) {

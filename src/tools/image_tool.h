@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/png_image.h"
+#include "platform/png_image.h"
 
 namespace vela::tools {
 
@@ -21,7 +21,7 @@ inline constexpr std::string_view kImageToolUsage =
 // The picture file as the engine draws it into a frame of its own size, top row first,
 // alpha the top byte of each frame pixel. False with the reason when the engine would not
 // draw it whole (damaged, an unsupported kind or depth, too large for a frame).
-bool pictureAsImage(std::span<const uint8_t> file, RgbaImage& image, std::string& error);
+bool pictureAsImage(std::span<const uint8_t> file, platform::RgbaImage& image, std::string& error);
 
 int runImageTool(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);
 

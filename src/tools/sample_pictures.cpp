@@ -146,8 +146,8 @@ void drawText(Canvas& canvas, int32_t left, int32_t top, int32_t right, int32_t 
 
 }  // namespace
 
-RgbaImage makePhotograph(int32_t width, int32_t height, bool withAlpha) {
-    RgbaImage image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4)};
+platform::RgbaImage makePhotograph(int32_t width, int32_t height, bool withAlpha) {
+    platform::RgbaImage image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4)};
     std::mt19937 random(kPhotographSeed);
     double aspect = static_cast<double>(width) / height;
     auto noise = [&random] { return (static_cast<int>(random() % 5) + static_cast<int>(random() % 5)) / 2.0 - 2.0; };
@@ -164,7 +164,7 @@ RgbaImage makePhotograph(int32_t width, int32_t height, bool withAlpha) {
     return image;
 }
 
-RgbaImage makeLineArt(int32_t width, int32_t height, bool withAlpha) {
+platform::RgbaImage makeLineArt(int32_t width, int32_t height, bool withAlpha) {
     uint8_t opaque = 0xFF;
     std::array<uint8_t, 4> paper{245, 240, 225, withAlpha ? uint8_t{0} : opaque};
     Canvas canvas{width, height, {}};

@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
-#include "tools/png_image.h"
+#include "platform/png_image.h"
 
 namespace vela::tools {
 
 // Without alpha every alpha byte is 255. With alpha the photograph is an oval cut-out with
 // a soft edge and a translucent band, the line art's background is fully transparent; the
 // top-left pixel is transparent in both, so even a 1 × 1 picture has an alpha channel.
-RgbaImage makePhotograph(int32_t width, int32_t height, bool withAlpha);
-RgbaImage makeLineArt(int32_t width, int32_t height, bool withAlpha);
+platform::RgbaImage makePhotograph(int32_t width, int32_t height, bool withAlpha);
+platform::RgbaImage makeLineArt(int32_t width, int32_t height, bool withAlpha);
 
 }  // namespace vela::tools

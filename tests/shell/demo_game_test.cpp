@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/cp932.h"
+#include "platform/png_image.h"
 
 using vela::platform::cp932ToUtf8;
 
@@ -62,6 +63,27 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
               std::string::npos)
         << shown;
     EXPECT_TRUE(fs::exists(game / "user-data" / "Tolvar" / "VELA" / "slot1.dat"));
+}
+
+TEST(DemoGame, TheScreenshotShowsTheSpritesOverTheSky) {
+    fs::path shotPath = fs::temp_directory_path() / ("vela-demo-shot-" + std::to_string(std::random_device{}()) + ".png");
+    DemoRun run("--headless --virtual-clock --screenshot \"" + shotPath.string() + "\"");
+    ASSERT_EQ(run.status, 0) << run.output();
+    std::string png = readFile(shotPath);
+    fs::remove(shotPath);
+    vela::platform::PngReadResult shot =
+        vela::platform::readPng({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
+    ASSERT_TRUE(shot.ok) << shot.error;
+    ASSERT_EQ(shot.image.width, 320);
+    ASSERT_EQ(shot.image.height, 240);
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &shot.image.rgba[(static_cast<size_t>(y) * 320 + static_cast<size_t>(x)) * 4];
+        return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    };
+    EXPECT_EQ(pixel(271, 55), 0xFAD23Cu);  // the emblem's centre drawn into the sky frame
+    EXPECT_EQ(pixel(55, 181), 0xFAD23Cu);  // and on its own sprite at (24, 150)
+    EXPECT_EQ(pixel(16, 16), 0xFF0000u);  // the label's red and blue border at (16, 16): the blue
+    EXPECT_NE(pixel(17, 16), 0x0000FFu);  // is left out, the sky shows through
 }
 
 TEST(DemoGame, TraceNamesEveryCommandWithTaskScriptAndPosition) {

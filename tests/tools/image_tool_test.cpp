@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/png_image.h"
+#include "platform/png_image.h"
 #include "tools/sample_pictures.h"
 #include "tools/tool_command.h"
 
@@ -51,8 +51,8 @@ protected:
         return runImageTool(views, out_, err_);
     }
     // The PNG a decode wrote, as RGBA.
-    RgbaImage decodedPng(const std::string& name) const {
-        PngReadResult png = readPng(read(name));
+    platform::RgbaImage decodedPng(const std::string& name) const {
+        platform::PngReadResult png = platform::readPng(read(name));
         EXPECT_TRUE(png.ok) << png.error;
         return png.image;
     }
@@ -66,14 +66,14 @@ TEST_F(ImageToolTest, EncodeThenDecodeGivesThePixelsBack) {
     for (const char* format : {"fd", "fe"}) {
         for (bool withAlpha : {false, true}) {
             SCOPED_TRACE(std::string(format) + (withAlpha ? " with alpha" : ""));
-            RgbaImage image = makeLineArt(45, 31, withAlpha);
-            write("in.png", writePng(image, kPngDefaultCompression).bytes);
+            platform::RgbaImage image = makeLineArt(45, 31, withAlpha);
+            write("in.png", platform::writePng(image, platform::kPngDefaultCompression).bytes);
             ASSERT_EQ(run({"encode", path("in.png"), path("picture.bmp"), "--format", format}), kExitSuccess) << err_.str();
             Bytes picture = read("picture.bmp");
             ASSERT_GE(picture.size(), 16u);
             EXPECT_EQ(picture[1], format[1] == 'd' ? 'D' : 'E');
             ASSERT_EQ(run({"decode", path("picture.bmp"), path("out.png")}), kExitSuccess) << err_.str();
-            RgbaImage back = decodedPng("out.png");
+            platform::RgbaImage back = decodedPng("out.png");
             ASSERT_EQ(back.width, image.width);
             ASSERT_EQ(back.height, image.height);
             // A colour-only picture comes back opaque, as it went in.
@@ -132,14 +132,14 @@ TEST_F(ImageToolTest, DecodeShowsBmpPicturesAsTheEngineDrawsThem) {
         SCOPED_TRACE(c.name);
         write("picture.bmp", c.file);
         ASSERT_EQ(run({"decode", path("picture.bmp"), path("out.png")}), kExitSuccess) << err_.str();
-        RgbaImage image = decodedPng("out.png");
+        platform::RgbaImage image = decodedPng("out.png");
         EXPECT_EQ(image.width, 2);
         EXPECT_EQ(image.rgba, c.rgbaTopDown);
     }
 }
 
 TEST_F(ImageToolTest, DamagedOrUnsupportedInputExitsWithAMessageAndWritesNothing) {
-    Bytes png = writePng(makePhotograph(16, 16, false), kPngDefaultCompression).bytes;
+    Bytes png = platform::writePng(makePhotograph(16, 16, false), platform::kPngDefaultCompression).bytes;
     Bytes cutPng(png.begin(), png.begin() + static_cast<ptrdiff_t>(png.size() / 2));
     Bytes flippedPng = png;
     flippedPng[png.size() - 20] ^= 0x40;  // inside the image data: its checksum no longer fits
@@ -199,12 +199,12 @@ TEST_F(ImageToolTest, WrongArgumentsAskForTheUsage) {
 }
 
 TEST_F(ImageToolTest, TheVelaToolBinaryRunsTheSubcommand) {
-    write("in.png", writePng(makePhotograph(20, 10, true), kPngDefaultCompression).bytes);
+    write("in.png", platform::writePng(makePhotograph(20, 10, true), platform::kPngDefaultCompression).bytes);
     std::string tool = "\"" + (fs::path(VELA_BINARY_DIR) / "vela-tool").string() + "\"";
     auto quiet = [](const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); };
     EXPECT_EQ(quiet(tool + " image encode \"" + path("in.png") + "\" \"" + path("p.bmp") + "\" --format fe"), 0);
     EXPECT_EQ(quiet(tool + " image decode \"" + path("p.bmp") + "\" \"" + path("out.png") + "\""), 0);
-    EXPECT_EQ(decodedPng("out.png").rgba, readPng(read("in.png")).image.rgba);
+    EXPECT_EQ(decodedPng("out.png").rgba, platform::readPng(read("in.png")).image.rgba);
     EXPECT_NE(quiet(tool + " image decode \"" + path("missing.bmp") + "\" \"" + path("x.png") + "\""), 0);
     EXPECT_FALSE(fs::exists(path("x.png")));
 }

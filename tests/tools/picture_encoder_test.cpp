@@ -15,7 +15,7 @@
 #include "frame/fd_decoder.h"
 #include "frame/fe_decoder.h"
 #include "tools/fe_encoder.h"
-#include "tools/png_image.h"
+#include "platform/png_image.h"
 #include "tools/sample_pictures.h"
 
 namespace vela::tools {
@@ -23,12 +23,12 @@ namespace {
 
 struct Format {
     const char* name;
-    EncodedPicture (*encode)(const RgbaImage&);
+    EncodedPicture (*encode)(const platform::RgbaImage&);
     DecodedPicture (*decode)(std::span<const uint8_t>);
 };
 const Format kFormats[] = {{"FD", encodeFd, decodeFd}, {"FE", encodeFe, decodeFe}};
 
-bool isOpaque(const RgbaImage& image) {
+bool isOpaque(const platform::RgbaImage& image) {
     for (size_t i = 3; i < image.rgba.size(); i += 4) {
         if (image.rgba[i] != 0xFF) return false;
     }
@@ -37,7 +37,7 @@ bool isOpaque(const RgbaImage& image) {
 
 // Encodes and decodes, and checks every pixel: picture row r (0 the top) is array row
 // height − 1 − r; colour-only pictures are compared on their colour bytes alone.
-void expectRoundTrip(const Format& format, const RgbaImage& image, const std::string& label) {
+void expectRoundTrip(const Format& format, const platform::RgbaImage& image, const std::string& label) {
     SCOPED_TRACE(std::string(format.name) + " " + label + " " + std::to_string(image.width) + "x" +
                  std::to_string(image.height));
     EncodedPicture encoded = format.encode(image);
@@ -66,7 +66,7 @@ void expectRoundTrip(const Format& format, const RgbaImage& image, const std::st
 
 struct Sample {
     const char* name;
-    RgbaImage (*make)(int32_t, int32_t, bool);
+    platform::RgbaImage (*make)(int32_t, int32_t, bool);
 };
 const Sample kSamples[] = {{"photograph", makePhotograph}, {"line art", makeLineArt}};
 
@@ -87,8 +87,8 @@ TEST(PictureEncoderTest, SamplePicturesComeBackExactlyAtEverySize) {
 // Pictures made to reach the steps' edges: colours at the channel limits (residual borrows
 // between channels), exact gradients (runs of differences), noise (literals), one long flat
 // area (runs split at their limit), alpha of every value in runs of every length.
-RgbaImage madePicture(int32_t width, int32_t height, const std::function<std::array<uint8_t, 4>(int32_t, int32_t)>& pixel) {
-    RgbaImage image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4)};
+platform::RgbaImage madePicture(int32_t width, int32_t height, const std::function<std::array<uint8_t, 4>(int32_t, int32_t)>& pixel) {
+    platform::RgbaImage image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4)};
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             std::array<uint8_t, 4> value = pixel(x, y);
@@ -103,7 +103,7 @@ TEST(PictureEncoderTest, PicturesAtTheArithmeticsEdgesComeBackExactly) {
     const uint8_t limits[] = {0x00, 0x01, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
     auto limit = [&] { return limits[random() % std::size(limits)]; };
     auto byte = [&] { return static_cast<uint8_t>(random()); };
-    const std::pair<const char*, RgbaImage> pictures[] = {
+    const std::pair<const char*, platform::RgbaImage> pictures[] = {
         {"channel limits", madePicture(61, 47, [&](int32_t, int32_t) { return std::array<uint8_t, 4>{limit(), limit(), limit(), 0xFF}; })},
         {"limits with alpha", madePicture(29, 31, [&](int32_t, int32_t) { return std::array<uint8_t, 4>{limit(), limit(), limit(), limit()}; })},
         {"gradients", madePicture(90, 70, [](int32_t x, int32_t y) {
@@ -122,13 +122,13 @@ TEST(PictureEncoderTest, PicturesAtTheArithmeticsEdgesComeBackExactly) {
 }
 
 TEST(PictureEncoderTest, PicturesTheHeaderCannotHoldAreRefused) {
-    const RgbaImage pictures[] = {
+    const platform::RgbaImage pictures[] = {
         {0, 5, {}},
         {65536, 1, std::vector<uint8_t>(65536 * 4, 0xFF)},
         {2, 2, std::vector<uint8_t>(15, 0xFF)},  // one byte short
     };
     for (const Format& format : kFormats) {
-        for (const RgbaImage& image : pictures) {
+        for (const platform::RgbaImage& image : pictures) {
             EncodedPicture encoded = format.encode(image);
             EXPECT_FALSE(encoded.ok) << format.name << " " << image.width << "x" << image.height;
             EXPECT_FALSE(encoded.error.empty());
@@ -142,9 +142,9 @@ TEST(PictureEncoderTest, PrintsCompressedSizesBesidePng) {
     constexpr int32_t width = 640, height = 480;
     for (const Sample& sample : kSamples) {
         for (bool withAlpha : {false, true}) {
-            RgbaImage image = sample.make(width, height, withAlpha);
+            platform::RgbaImage image = sample.make(width, height, withAlpha);
             EncodedPicture fd = encodeFd(image), fe = encodeFe(image);
-            PngWriteResult png = writePng(image, kPngBestCompression);
+            platform::PngWriteResult png = platform::writePng(image, platform::kPngBestCompression);
             ASSERT_TRUE(fd.ok && fe.ok && png.ok);
             std::string line = std::string(sample.name) + (withAlpha ? " with alpha" : "") + " " +
                                std::to_string(width) + "x" + std::to_string(height) + ": FD " +

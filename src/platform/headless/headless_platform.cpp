@@ -60,6 +60,21 @@ BoxAnswer HeadlessDialogs::messageBox(const MessageBoxRequest& request) {
     return answer;
 }
 
+void HeadlessDisplay::present(const uint32_t* bottomUpRows, int32_t screenWidth, int32_t screenHeight,
+                              const ScreenRect& box) {
+    if (screenWidth != width || screenHeight != height) {
+        width = screenWidth;
+        height = screenHeight;
+        shown.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    }
+    for (int32_t y = box.top; y <= box.bottom; ++y) {
+        const uint32_t* row = bottomUpRows + static_cast<ptrdiff_t>(height - 1 - y) * width;
+        uint32_t* out = shown.data() + static_cast<ptrdiff_t>(y) * width;
+        for (int32_t x = box.left; x <= box.right; ++x) out[x] = row[x] & 0xFFFFFFu;
+    }
+    ++presentations;
+}
+
 bool HeadlessWindow::create(std::string_view captionCp932) {
     exists = true;
     caption = captionCp932;

@@ -77,6 +77,17 @@ public:
     std::vector<Event> pending;  // events a test or a replay wants delivered, oldest first
 };
 
+// Keeps what a window would show: the presented rectangles of the screen image, top row
+// first as 0x00RRGGBB, in an image the size of the last screen presented.
+class HeadlessDisplay final : public Display {
+public:
+    void present(const uint32_t* bottomUpRows, int32_t width, int32_t height, const ScreenRect& box) override;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> shown;  // width × height, top row first; empty before any presentation
+    int32_t presentations = 0;
+};
+
 // Records what the engine asks of the cursor; a move is reported back as a MouseMove.
 class HeadlessCursor final : public Cursor {
 public:
@@ -158,6 +169,7 @@ public:
     Dialogs& dialogs() override { return dialogs_; }
     Window& window() override { return window_; }
     Events& events() override { return events_; }
+    Display& display() override { return display_; }
     Cursor& cursor() override { return cursor_; }
     Joysticks& joysticks() override { return joysticks_; }
     Files& files() override { return files_; }
@@ -169,6 +181,7 @@ public:
     const HeadlessDialogs& headlessDialogs() const { return dialogs_; }
     HeadlessWindow& headlessWindow() { return window_; }
     HeadlessEvents& headlessEvents() { return events_; }
+    HeadlessDisplay& headlessDisplay() { return display_; }
     HeadlessCursor& headlessCursor() { return cursor_; }
     HeadlessJoysticks& headlessJoysticks() { return joysticks_; }
     HeadlessFiles& headlessFiles() { return files_; }
@@ -181,6 +194,7 @@ private:
     HeadlessDialogs dialogs_;
     HeadlessWindow window_;
     HeadlessEvents events_;
+    HeadlessDisplay display_;
     HeadlessCursor cursor_{events_};
     HeadlessJoysticks joysticks_;
     HeadlessFiles files_;

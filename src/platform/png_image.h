@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vela::tools {
+namespace vela::platform {
 
 // Pixels in reading order: the top row first, each pixel the bytes red, green, blue, alpha.
 struct RgbaImage {
@@ -38,4 +38,4 @@ PngReadResult readPng(std::span<const uint8_t> file);
 // is zlib's, 0 to 9.
 PngWriteResult writePng(const RgbaImage& image, int compressionLevel);
 
-}  // namespace vela::tools
+}  // namespace vela::platform

@@ -1,4 +1,4 @@
-#include "tools/png_image.h"
+#include "platform/png_image.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 #include <csetjmp>
 #include <cstring>
 
-namespace vela::tools {
+namespace vela::platform {
 
 namespace {
 
@@ -164,4 +164,4 @@ PngWriteResult writePng(const RgbaImage& image, int compressionLevel) {
     return result;
 }
 
-}  // namespace vela::tools
+}  // namespace vela::platform
