@@ -58,10 +58,11 @@ int64_t decodeShortPredictions(PictureBitReader& reader, uint32_t* pixels, const
     PictureBitReader bits = reader;
     while (i < count) {
         BitWindow window = bits.window();
-        uint8_t neighbour = kPredictionNeighbours[window.gamma()];
+        GammaThenSigned codeAndRed = window.gammaThenSigned();
+        uint8_t neighbour = kPredictionNeighbours[codeAndRed.gamma];
         if (neighbour == kNotAPrediction) break;
         int64_t base = i + offsets[neighbour];
-        uint32_t residual = window.residual();
+        uint32_t residual = window.residualAfter(codeAndRed.signedNumber);
         if (base < 0 || !bits.advanceWithin(window)) break;
         pixels[i] = pixels[base] + residual;
         ++i;

@@ -110,11 +110,12 @@ int64_t decodeShortPredictions(PictureBitReader& reader, Ranking& ranking, const
     PictureBitReader bits = reader;
     while (i < count) {
         BitWindow window = bits.window();
-        uint32_t rank = window.gamma();
+        GammaThenSigned rankAndRed = window.gammaThenSigned();
+        uint32_t rank = rankAndRed.gamma;
         uint32_t symbol = ranking[rank];
         if (symbol < kFirstPrediction) break;
         const Prediction& prediction = predictions[symbol - kFirstPrediction];
-        uint32_t residual = window.residual();
+        uint32_t residual = window.residualAfter(rankAndRed.signedNumber);
         if (i + prediction.lowest < 0 || !bits.advanceWithin(window)) break;
         takeRanked(ranking, rank);
         pixels[i] = predict(pixels, i, prediction) + residual;

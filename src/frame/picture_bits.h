@@ -25,46 +25,71 @@ namespace vela {
 constexpr uint32_t kMaxGammaOnes = 30;
 
 // The bits of the stream a window holds: the reader's buffer has at least this many unread
-// after a refill, so a step of four short numbers (of 10 bits at most) fits one window.
+// after a refill, so a step of four short numbers (of 12 bits at most) fits one window.
 constexpr uint32_t kWindowBits = 56;
 
-// The gamma numbers a window reads by table: those of up to 4 ones, at most 10 bits long.
-constexpr uint32_t kShortGammaBits = 10;
+// The gamma numbers a window reads by table: those of up to 5 ones, at most 12 bits long.
+// Two numbers whose codes fit these bits together are read by one lookup.
+constexpr uint32_t kShortGammaBits = 12;
 
-// The short gamma numbers are those below this (2^5 − 2 + 31 = 61 the largest), and a
+// The short gamma numbers are those below this (2^6 − 2 + 63 = 125 the largest), and a
 // window gives 0 for a longer one.
 constexpr uint32_t kShortGammaValues = 4u << (kShortGammaBits / 2 - 1);
 
-// A gamma number by the first kShortGammaBits bits of its code (four bytes, so that an
-// entry's address is one scaled index).
-struct alignas(4) ShortGamma {
-    uint8_t length;  // more than kWindowBits when the code is longer than kShortGammaBits
-    uint8_t value;
-    int8_t signedValue;  // the value as a signed number
-};
+// A length that overruns every window: that of a code longer than kShortGammaBits.
+constexpr uint8_t kOverrunLength = kWindowBits + 1;
 
 // The gamma number g as g / 2 (even g) or −(g + 1) / 2 (odd g), without a branch.
 constexpr int32_t signedFromGamma(uint32_t g) { return static_cast<int32_t>(g >> 1) ^ -static_cast<int32_t>(g & 1); }
 
-// Every code of kShortGammaBits bits by value: n ones, a zero and n + 1 payload bits at its
-// top (the bits after them belong to the next code).
-inline constexpr std::array<ShortGamma, size_t{1} << kShortGammaBits> kShortGammas = [] {
-    std::array<ShortGamma, size_t{1} << kShortGammaBits> table{};
+// The codes that start with some kShortGammaBits bits: the first number, and the second
+// when both fit. Four bytes, so that an entry's address is one scaled index.
+struct alignas(4) ShortGammaCodes {
+    uint8_t length;        // of the first code, or kOverrunLength
+    uint8_t value;         // the first number (0 when it is not short)
+    uint8_t pairLength;    // of both codes, or kOverrunLength when they do not fit together
+    int8_t secondSigned;   // the second number as a signed one
+};
+
+// The gamma code at the top of kShortGammaBits `bits` of which the first `available` are
+// the stream's: its length and number, length 0 when it is longer.
+constexpr ShortGammaCodes shortGammaAt(uint32_t bits, uint32_t available) {
+    uint32_t ones = 0;
+    while (ones < available && (bits << ones) & (1u << (kShortGammaBits - 1))) ++ones;
+    uint32_t length = 2 * ones + 2;
+    if (length > available) return {0, 0, 0, 0};
+    uint32_t payload = (bits >> (kShortGammaBits - length)) & ((2u << ones) - 1);
+    return {static_cast<uint8_t>(length), static_cast<uint8_t>((2u << ones) - 2 + payload), 0, 0};
+}
+
+inline constexpr std::array<ShortGammaCodes, size_t{1} << kShortGammaBits> kShortGammaTable = [] {
+    std::array<ShortGammaCodes, size_t{1} << kShortGammaBits> table{};
     for (uint32_t bits = 0; bits < table.size(); ++bits) {
-        uint32_t ones = 0;
-        while (ones < kShortGammaBits && (bits << ones) & (1u << (kShortGammaBits - 1))) ++ones;
-        uint32_t length = 2 * ones + 2;
-        if (length > kShortGammaBits) {
-            table[bits] = {kWindowBits + 1, 0, 0};
+        ShortGammaCodes first = shortGammaAt(bits, kShortGammaBits);
+        if (first.length == 0) {
+            table[bits] = {kOverrunLength, 0, kOverrunLength, 0};
             continue;
         }
-        uint32_t payload = (bits >> (kShortGammaBits - length)) & ((2u << ones) - 1);
-        uint32_t value = (2u << ones) - 2 + payload;
-        table[bits] = {static_cast<uint8_t>(length), static_cast<uint8_t>(value),
-                       static_cast<int8_t>(signedFromGamma(value))};
+        uint32_t rest = (bits << first.length) & ((1u << kShortGammaBits) - 1);
+        ShortGammaCodes second = shortGammaAt(rest, kShortGammaBits - first.length);
+        table[bits] = first;
+        table[bits].pairLength = second.length == 0 ? kOverrunLength : static_cast<uint8_t>(first.length + second.length);
+        table[bits].secondSigned = static_cast<int8_t>(signedFromGamma(second.value));
     }
     return table;
 }();
+
+// Three signed numbers dR, dG, dB as the 32-bit value added to a prediction (the carries
+// between the channels are part of the format).
+constexpr uint32_t residualOf(int32_t red, int32_t green, int32_t blue) {
+    return static_cast<uint32_t>(red) * 65536u + static_cast<uint32_t>(green) * 256u + static_cast<uint32_t>(blue);
+}
+
+// A gamma number and the signed number after it.
+struct GammaThenSigned {
+    uint32_t gamma;
+    int32_t signedNumber;
+};
 
 // The next kWindowBits bits of the stream at the top of a 64-bit word, read without
 // checks: a long gamma number, or reads that run past those bits, mark the window overrun
@@ -83,26 +108,29 @@ public:
     // n ones, a zero, then n + 1 bits v: 2^(n+1) − 2 + v. A number longer than
     // kShortGammaBits overruns the window.
     uint32_t gamma() {
-        const ShortGamma& code = kShortGammas[bits_ >> (64 - kShortGammaBits)];
-        take(code.length);
-        return code.value;
+        const ShortGammaCodes& codes = next();
+        take(codes.length);
+        return codes.value;
     }
 
-    // A gamma number as a signed one (signedFromGamma).
-    int32_t signedNumber() {
-        const ShortGamma& code = kShortGammas[bits_ >> (64 - kShortGammaBits)];
-        take(code.length);
-        return code.signedValue;
+    // A gamma number and a signed one, by one lookup when their codes are short enough.
+    GammaThenSigned gammaThenSigned() {
+        const ShortGammaCodes& codes = next();
+        if (codes.pairLength == kOverrunLength) {
+            uint32_t first = gamma();
+            return {first, signedFromGamma(gamma())};
+        }
+        take(codes.pairLength);
+        return {codes.value, codes.secondSigned};
     }
 
-    // Three signed numbers dR, dG, dB as the 32-bit value added to a prediction (the
-    // carries between the channels are part of the format).
-    uint32_t residual() {
-        auto red = static_cast<uint32_t>(signedNumber());
-        auto green = static_cast<uint32_t>(signedNumber());
-        auto blue = static_cast<uint32_t>(signedNumber());
-        return red * 65536u + green * 256u + blue;
+    // The residual after its red number: green and blue, as residualOf.
+    uint32_t residualAfter(int32_t red) {
+        GammaThenSigned greenBlue = gammaThenSigned();
+        return residualOf(red, signedFromGamma(greenBlue.gamma), greenBlue.signedNumber);
     }
+
+    uint32_t residual() { return residualAfter(signedFromGamma(gamma())); }
 
     bool overrun() const { return used_ > kWindowBits; }
     uint32_t used() const { return used_; }
@@ -110,6 +138,8 @@ public:
     uint64_t rest() const { return bits_; }
 
 private:
+    const ShortGammaCodes& next() const { return kShortGammaTable[bits_ >> (64 - kShortGammaBits)]; }
+
     void take(uint32_t count) {
         bits_ <<= count;
         used_ += count;
@@ -171,10 +201,9 @@ public:
             advance(bits);
             return value;
         }
-        auto red = static_cast<uint32_t>(readSigned());
-        auto green = static_cast<uint32_t>(readSigned());
-        auto blue = static_cast<uint32_t>(readSigned());
-        return red * 65536u + green * 256u + blue;
+        int32_t red = readSigned();
+        int32_t green = readSigned();
+        return residualOf(red, green, readSigned());
     }
 
     // More bits were read than the data holds (the missing ones read as 0).
