@@ -91,55 +91,19 @@ struct Event {
     int32_t compositionLength = 0;
 };
 
-inline Event mouseMoveEvent(int32_t x, int32_t y) {
-    Event event;
-    event.kind = EventKind::MouseMove;
-    event.x = x;
-    event.y = y;
-    return event;
-}
-
-inline Event buttonEvent(EventKind downOrUp, MouseButton button) {
-    Event event;
-    event.kind = downOrUp;
-    event.button = button;
-    return event;
-}
-
-inline Event wheelEvent(int32_t delta) {
-    Event event;
-    event.kind = EventKind::Wheel;
-    event.wheelDelta = delta;
-    return event;
-}
-
+inline Event mouseMoveEvent(int32_t x, int32_t y) { return Event{.kind = EventKind::MouseMove, .x = x, .y = y}; }
+inline Event buttonEvent(EventKind downOrUp, MouseButton button) { return Event{.kind = downOrUp, .button = button}; }
+inline Event wheelEvent(int32_t delta) { return Event{.kind = EventKind::Wheel, .wheelDelta = delta}; }
 inline Event keyEvent(EventKind downOrUp, uint8_t virtualKey, KeyToggle toggle = KeyToggle::Flip) {
-    Event event;
-    event.kind = downOrUp;
-    event.virtualKey = virtualKey;
-    event.toggle = toggle;
-    return event;
+    return Event{.kind = downOrUp, .virtualKey = virtualKey, .toggle = toggle};
 }
-
 inline Event characterEvent(EventKind plainOrIme, uint16_t character) {
-    Event event;
-    event.kind = plainOrIme;
-    event.character = character;
-    return event;
+    return Event{.kind = plainOrIme, .character = character};
 }
-
 inline Event compositionEvent(int32_t length) {
-    Event event;
-    event.kind = EventKind::CompositionChanged;
-    event.compositionLength = length;
-    return event;
+    return Event{.kind = EventKind::CompositionChanged, .compositionLength = length};
 }
-
-inline Event plainEvent(EventKind kind) {
-    Event event;
-    event.kind = kind;
-    return event;
-}
+inline Event plainEvent(EventKind kind) { return Event{.kind = kind}; }
 
 class Events {
 public:

@@ -117,8 +117,8 @@ TEST(GameDataCodec, DamagedDataIsRefused) {
     }
 }
 
-// Contents of 300000 bytes and more are encoded in several segments at once (as many as the
-// machine has threads, up to 8): their lists must join exactly.
+// Contents over 64 KiB are encoded in stretches of 64 KiB on up to 4 threads: their lists
+// must join exactly.
 TEST(GameDataCodec, LinearEncoderGivesThePlainEncodersBytes) {
     std::mt19937 random(7);
     for (size_t size : {size_t{1}, size_t{255}, size_t{256}, size_t{4097}, size_t{70000}, size_t{300007}}) {
