@@ -25,9 +25,6 @@ constexpr uint32_t kGreenKey = 0x0000FF00u;
 // t / 255 for 0 <= t <= 255 × 255 is (t × 0x8081) >> 23: the high half of a 16-bit product, >> 7.
 constexpr short kDivide255Multiplier = static_cast<short>(0x8081);
 constexpr int kDivide255Shift = 7;
-// A little above 1: kReciprocalRaise / k is never below the true 1 / k, and close enough that
-// a quotient rounded with it is the true one or one more.
-constexpr float kReciprocalRaise = 1.0f + 0x1p-20f;
 // A little above 1 / 255, so that k × it truncates to k / 255 for 0 <= k <= 255 × 255.
 constexpr float kInverse255Raised = (1.0f / 255.0f) * (1.0f + 0x1p-20f);
 // Adding 1.5 × 2^23 rounds a float in [0, 2^22) to an integer, kept in the low mantissa bits.
@@ -72,9 +69,10 @@ VELA_AVX2 void avx2Fade32(uint8_t* row, int32_t count, uint32_t colour) {
 }
 
 // compositeUnder in single-precision lanes. Every product and sum below is an integer under
-// 2^24, so exact; only the quotient n / k is estimated, from a reciprocal a little too large
-// (kReciprocalRaise) and rounded to the nearest integer, which gives the true quotient or one
-// more, and the exact remainder n − q × k tells which.
+// 2^24, so exact; only the quotient n / k is estimated. The hardware reciprocal of k is within
+// a relative 1.5 × 2^-12 of 1 / k, and n / k is at most 255, so n times it is within 0.1 of
+// n / k: rounded to the nearest integer it is the true quotient or one more, and the exact
+// remainder n − q × k tells which.
 struct UnderTerms {
     __m256 sourceWeight;       // 255 × sA
     __m256 destinationWeight;  // 255 − sA
@@ -123,7 +121,7 @@ VELA_AVX2 inline __m256i compositeUnderVector(__m256i d, const UnderTerms& s, co
     __m256 dA = _mm256_cvtepi32_ps(_mm256_srli_epi32(d, 24));
     __m256 p = _mm256_mul_ps(s.destinationWeight, dA);  // (255 − sA) × dA
     __m256 k = _mm256_add_ps(p, s.sourceWeight);
-    __m256 reciprocal = _mm256_div_ps(_mm256_set1_ps(kReciprocalRaise), k);
+    __m256 reciprocal = _mm256_rcp_ps(k);
     __m256i alpha = _mm256_slli_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(k, _mm256_set1_ps(kInverse255Raised))), 24);
     __m256i blue = compositeUnderChannel(d, shuffles, 0, p, k, reciprocal, s.sourceColour[0]);
     __m256i green = compositeUnderChannel(d, shuffles, 1, p, k, reciprocal, s.sourceColour[1]);

@@ -102,6 +102,30 @@ TEST_F(FastPath, CompositingMatchesForEveryPairOfAlphas) {
     }
 }
 
+// The translucent fill on a frame with alpha, for fill alphas at the ends and the middle of the
+// range and colours with bytes 0, 255 and between: every (destination alpha, colour byte)
+// pair in each colour byte, laid out once with the alpha constant along 256 pixels (whole
+// transparent and opaque blocks) and once changing from pixel to pixel.
+TEST_F(FastPath, SolidCompositingMatchesForEveryDestinationAlphaAndColourByte) {
+    const uint32_t fillAlphas[] = {1, 2, 127, 128, 200, 254, 255};
+    const uint32_t fillColours[] = {0x000000, 0xFFFFFF, 0xFF8040, 0x01FE7F};
+    std::vector<uint32_t> destination(kRowPixels);
+    for (bool alphaAlongRow : {true, false}) {
+        for (uint32_t i = 0; i < kRowPixels; ++i) {
+            uint32_t alpha = alphaAlongRow ? i >> 8 : i & 255, value = alphaAlongRow ? i & 255 : i >> 8;
+            destination[i] = alpha << 24 | (value ^ 0x5A) << 16 | value << 8 | (255 - value);
+        }
+        for (uint32_t fillAlpha : fillAlphas) {
+            for (uint32_t fillColour : fillColours) {
+                uint32_t colour = fillAlpha << 24 | fillColour;
+                expectSameRows("solid composite of " + std::to_string(colour), destination,
+                               [&](const RowKernels& k, uint8_t* row) { k.compositeSolid32(row, kRowPixels, colour); });
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
 // Random frames whose pixels come in runs: keyed, transparent and opaque stretches as well as
 // noise, so that the SIMD forms' shortcuts for whole blocks are taken and left.
 class RandomFrames {
