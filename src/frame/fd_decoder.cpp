@@ -51,19 +51,20 @@ constexpr std::array<uint8_t, kShortGammaValues> kPredictionNeighbours = [] {
 
 // Decodes the steps from index `i` on while they are predictions of short numbers, as most
 // of a photograph's are, each read from one window; returns the index of the first step that
-// is not (or would fail), which is left to be read number by number. The reader is worked
-// on as a local copy, which the compiler keeps in registers.
+// is not, does not fit a window or would fail, which is left to be read number by number.
+// The reader is worked on as a local copy, which the compiler keeps in registers.
 int64_t decodeShortPredictions(PictureBitReader& reader, uint32_t* pixels, const Offsets& offsets, int64_t i,
                                int64_t count) {
     PictureBitReader bits = reader;
-    while (i < count) {
+    while (i < count && bits.windowInData()) {
         BitWindow window = bits.window();
-        GammaThenSigned codeAndRed = window.gammaThenSigned();
-        uint8_t neighbour = kPredictionNeighbours[codeAndRed.gamma];
+        GammaPair codeAndRed = window.gammaPair();
+        uint8_t neighbour = kPredictionNeighbours[codeAndRed.first];
         if (neighbour == kNotAPrediction) break;
         int64_t base = i + offsets[neighbour];
-        uint32_t residual = window.residualAfter(codeAndRed.signedNumber);
-        if (base < 0 || !bits.advanceWithin(window)) break;
+        uint32_t residual = window.residualAfter(signedFromGamma(codeAndRed.second));
+        if (base < 0 || window.overrun()) break;
+        bits.advance(window);
         pixels[i] = pixels[base] + residual;
         ++i;
     }

@@ -34,9 +34,12 @@ constexpr uint32_t kFirstPrediction = 43;    // 43-82: a neighbour plus a residu
 constexpr uint32_t kFirstLeftGradient = 83;  // 83-122: the left pixel's gradient plus a residual
 constexpr uint32_t kFirstUpGradient = 123;   // 123-162: the upper pixel's gradient plus a residual
 
+// The symbols by rank.
+using Ranking = std::array<uint8_t, kSymbolCount>;
+
 // The list of symbols by rank at the start of every picture.
-constexpr std::array<uint8_t, kSymbolCount> initialRanking() {
-    std::array<uint8_t, kSymbolCount> ranking{};
+constexpr Ranking initialRanking() {
+    Ranking ranking{};
     size_t rank = 0;
     for (uint32_t symbol = 0; symbol < kFirstBytewise; ++symbol) ranking[rank++] = static_cast<uint8_t>(symbol);
     for (uint32_t k = 0; k < kNeighbours.size(); ++k) ranking[rank++] = static_cast<uint8_t>(kFirstPrediction + k);
@@ -48,18 +51,20 @@ constexpr std::array<uint8_t, kSymbolCount> initialRanking() {
     return ranking;
 }
 
-// The symbol at `rank`, moved two ranks up (rank 1 swaps with rank 0). Without a branch,
-// as the ranks of a photograph's steps follow no pattern: the three ranks from the new one
-// on are rewritten, each with the symbol moving there or the one it already holds.
-uint32_t takeRanked(std::array<uint8_t, kSymbolCount>& ranking, uint32_t rank) {
+// The symbol at `rank`, moved two ranks up (rank 1 swaps with rank 0). The ranks of a
+// photograph's steps follow no pattern, so beyond rank 0 (which changes nothing) there is
+// no branch: the three ranks from the new one on are rewritten, each with the symbol moving
+// there or the one it already holds.
+uint32_t takeRanked(Ranking& ranking, uint32_t rank) {
+    if (rank == 0) return ranking[0];
     uint32_t to = rank - std::min(rank, 2u);
-    uint32_t movedDown = rank - to;  // the symbols from `to` on that move down a rank: 0, 1 or 2
+    uint32_t movedDown = rank - to;  // the symbols from `to` on that move down a rank: 1 or 2
     uint8_t symbol = ranking[rank];
     uint8_t first = ranking[to];
     uint8_t second = ranking[to + 1];
     uint8_t third = ranking[to + 2];
     ranking[to] = symbol;
-    ranking[to + 1] = movedDown >= 1 ? first : second;
+    ranking[to + 1] = first;
     ranking[to + 2] = movedDown == 2 ? second : third;
     return symbol;
 }
@@ -75,12 +80,11 @@ struct Prediction {
     int64_t lowest;  // the smallest of the three
 };
 
-constexpr size_t kPredictionCount = kSymbolCount - kFirstPrediction;
+using Predictions = std::array<Prediction, kSymbolCount - kFirstPrediction>;
 
 // The prediction of each symbol from 43 on, for pictures of this width.
-std::array<Prediction, kPredictionCount> predictionsFor(const std::array<int64_t, kNeighbours.size()>& offsets,
-                                                         int64_t width) {
-    std::array<Prediction, kPredictionCount> predictions{};
+Predictions predictionsFor(const std::array<int64_t, kNeighbours.size()>& offsets, int64_t width) {
+    Predictions predictions{};
     auto make = [](int64_t from, int64_t minus, int64_t plus) {
         return Prediction{from, minus, plus, std::min({from, minus, plus})};
     };
@@ -97,28 +101,36 @@ uint32_t predict(const uint32_t* pixels, int64_t i, const Prediction& prediction
     return pixels[i + prediction.from] - pixels[i + prediction.minus] + pixels[i + prediction.plus];
 }
 
-using Ranking = std::array<uint8_t, kSymbolCount>;
-using Predictions = std::array<Prediction, kPredictionCount>;
-
-// Decodes the steps from index `i` on while they are predictions of short numbers, as most
-// of a photograph's are, each read from one window; returns the index of the first step that
-// is not (or would fail), which is left to be read number by number. The reader is worked
-// on as a local copy, which the compiler keeps in registers.
-int64_t decodeShortPredictions(PictureBitReader& reader, Ranking& ranking, const Predictions& predictions,
-                               uint32_t* pixels, int64_t i, int64_t count) {
+// Decodes the steps from index `i` on while they are predictions of short numbers or
+// single copies, as most of a photograph's are, each read from one window; returns the
+// index of the first step that is not, does not fit a window or would fail, which is left
+// to be read number by number. The reader is worked on as a local copy, which the compiler
+// keeps in registers.
+int64_t decodeShortSteps(PictureBitReader& reader, Ranking& ranking, const Predictions& predictions,
+                         uint32_t* pixels, int64_t i, int64_t count, int64_t width, int64_t size) {
     static_assert(kShortGammaValues <= kSymbolCount, "every rank a window reads is in the list");
     PictureBitReader bits = reader;
-    while (i < count) {
+    while (i < count && bits.windowInData()) {
         BitWindow window = bits.window();
-        GammaThenSigned rankAndRed = window.gammaThenSigned();
-        uint32_t rank = rankAndRed.gamma;
+        GammaPair start = window.gammaPair();  // the rank and the step's first number
+        uint32_t rank = start.first;
         uint32_t symbol = ranking[rank];
-        if (symbol < kFirstPrediction) break;
-        const Prediction& prediction = predictions[symbol - kFirstPrediction];
-        uint32_t residual = window.residualAfter(rankAndRed.signedNumber);
-        if (i + prediction.lowest < 0 || !bits.advanceWithin(window)) break;
-        takeRanked(ranking, rank);
-        pixels[i] = predict(pixels, i, prediction) + residual;
+        if (symbol >= kFirstPrediction) {
+            const Prediction& prediction = predictions[symbol - kFirstPrediction];
+            uint32_t residual = window.residualAfter(signedFromGamma(start.second));
+            if (i + prediction.lowest < 0 || window.overrun()) break;
+            bits.advance(window);
+            takeRanked(ranking, rank);
+            pixels[i] = predict(pixels, i, prediction) + residual;
+        } else if (symbol == kCopyOne) {
+            int64_t source = i + displacementOf(start.second, window.gamma(), width);
+            if (source < 0 || source >= size || window.overrun()) break;
+            bits.advance(window);
+            takeRanked(ranking, rank);
+            pixels[i] = pixels[source];
+        } else {
+            break;
+        }
         ++i;
     }
     reader = bits;
@@ -155,7 +167,7 @@ DecodedPicture decodeFe(std::span<const uint8_t> file) {
         return std::move(picture);
     };
     for (int64_t i = 0; i < count;) {
-        i = decodeShortPredictions(reader, ranking, predictions, pixels, i, count);
+        i = decodeShortSteps(reader, ranking, predictions, pixels, i, count, width, size);
         if (i == count) break;
 
         // Any other step, or one too long for a window or failing, number by number.

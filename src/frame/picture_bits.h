@@ -45,10 +45,10 @@ constexpr int32_t signedFromGamma(uint32_t g) { return static_cast<int32_t>(g >>
 // The codes that start with some kShortGammaBits bits: the first number, and the second
 // when both fit. Four bytes, so that an entry's address is one scaled index.
 struct alignas(4) ShortGammaCodes {
-    uint8_t length;        // of the first code, or kOverrunLength
-    uint8_t value;         // the first number (0 when it is not short)
-    uint8_t pairLength;    // of both codes, or kOverrunLength when they do not fit together
-    int8_t secondSigned;   // the second number as a signed one
+    uint8_t length;       // of the first code, or kOverrunLength
+    uint8_t value;        // the first number (0 when it is not short)
+    uint8_t pairLength;   // of both codes, or kOverrunLength when they do not fit together
+    uint8_t secondValue;  // the second number, when both fit
 };
 
 // The gamma code at the top of kShortGammaBits `bits` of which the first `available` are
@@ -73,8 +73,9 @@ inline constexpr std::array<ShortGammaCodes, size_t{1} << kShortGammaBits> kShor
         uint32_t rest = (bits << first.length) & ((1u << kShortGammaBits) - 1);
         ShortGammaCodes second = shortGammaAt(rest, kShortGammaBits - first.length);
         table[bits] = first;
-        table[bits].pairLength = second.length == 0 ? kOverrunLength : static_cast<uint8_t>(first.length + second.length);
-        table[bits].secondSigned = static_cast<int8_t>(signedFromGamma(second.value));
+        bool bothFit = second.length != 0;
+        table[bits].pairLength = bothFit ? static_cast<uint8_t>(first.length + second.length) : kOverrunLength;
+        table[bits].secondValue = second.value;
     }
     return table;
 }();
@@ -85,10 +86,10 @@ constexpr uint32_t residualOf(int32_t red, int32_t green, int32_t blue) {
     return static_cast<uint32_t>(red) * 65536u + static_cast<uint32_t>(green) * 256u + static_cast<uint32_t>(blue);
 }
 
-// A gamma number and the signed number after it.
-struct GammaThenSigned {
-    uint32_t gamma;
-    int32_t signedNumber;
+// Two gamma numbers in a row.
+struct GammaPair {
+    uint32_t first;
+    uint32_t second;
 };
 
 // The next kWindowBits bits of the stream at the top of a 64-bit word, read without
@@ -113,23 +114,24 @@ public:
         return codes.value;
     }
 
-    // A gamma number and a signed one, by one lookup when their codes are short enough.
-    GammaThenSigned gammaThenSigned() {
+    // Two gamma numbers, by one lookup when their codes are short enough together.
+    GammaPair gammaPair() {
         const ShortGammaCodes& codes = next();
         if (codes.pairLength == kOverrunLength) {
             uint32_t first = gamma();
-            return {first, signedFromGamma(gamma())};
+            return {first, gamma()};
         }
         take(codes.pairLength);
-        return {codes.value, codes.secondSigned};
+        return {codes.value, codes.secondValue};
     }
 
     // The residual after its red number: green and blue, as residualOf.
     uint32_t residualAfter(int32_t red) {
-        GammaThenSigned greenBlue = gammaThenSigned();
-        return residualOf(red, signedFromGamma(greenBlue.gamma), greenBlue.signedNumber);
+        GammaPair greenBlue = gammaPair();
+        return residualOf(red, signedFromGamma(greenBlue.first), signedFromGamma(greenBlue.second));
     }
 
+    // Three signed numbers as residualOf.
     uint32_t residual() { return residualAfter(signedFromGamma(gamma())); }
 
     bool overrun() const { return used_ > kWindowBits; }
@@ -163,13 +165,9 @@ public:
         buffer_ = window.rest();
         unread_ -= window.used();
     }
-    // Moves past the bits read from a window when it did not overrun and they all lie in
-    // the data; false, moving nothing, otherwise.
-    bool advanceWithin(const BitWindow& window) {
-        if (window.overrun() || next_ * 8 - (unread_ - window.used()) > size_ * 8) return false;
-        advance(window);
-        return true;
-    }
+    // Whether the next window comes wholly from the data (8 or more bytes of it remain to be
+    // loaded), so that no read from it can exhaust the reader.
+    bool windowInData() const { return !nearTheEnd(); }
 
     // The next `count` bits (0 to 32), the first of them most significant.
     uint32_t readBits(uint32_t count) {
@@ -219,7 +217,7 @@ private:
     // while the data lasts. The bits below the unread ones are those of the bytes that
     // follow (or 0), so loading those bytes again changes nothing.
     void refill() {
-        if (size_ - std::min(next_, size_) < kWindowBytes) {
+        if (nearTheEnd()) {
             refillNearTheEnd();
             return;
         }
@@ -231,6 +229,8 @@ private:
         next_ += (63 - unread_) / 8;
         unread_ |= kWindowBits;
     }
+    // Fewer than 8 bytes remain to be loaded (once so, so for good).
+    bool nearTheEnd() const { return size_ - std::min(next_, size_) < kWindowBytes; }
     // Byte by byte, 0 past the end of the data.
     void refillNearTheEnd() {
         while (unread_ < kWindowBits) {
@@ -240,8 +240,9 @@ private:
             unread_ += 8;
         }
     }
-    // A gamma number too long for a window, right after its refill. The buffer holds more than kMaxGammaOnes + 1
-    // bits, enough to see every count of ones a number may have and the 0 that ends it.
+    // A gamma number too long for a window, right after its refill: the buffer then holds
+    // more than kMaxGammaOnes + 1 bits, enough to see every count of ones a number may have
+    // and the 0 that ends it.
     uint32_t readLongGamma() {
         static_assert(kWindowBits > kMaxGammaOnes + 1);
         auto ones = static_cast<uint32_t>(std::countl_one(buffer_));
@@ -271,14 +272,17 @@ inline DecodeStatus readerFailure(const PictureBitReader& reader) {
     return reader.overlong() ? DecodeStatus::BadCode : DecodeStatus::Truncated;
 }
 
-// A source position earlier in the decoded array, as an offset from the current index: two
-// gamma numbers g1, g2; even g1 is g1 / 2 rows back and g2 + 1 columns left, odd g1 is
+// A source position earlier in the decoded array, as an offset from the current index, from
+// two gamma numbers g1, g2: even g1 is g1 / 2 rows back and g2 + 1 columns left, odd g1 is
 // (g1 + 1) / 2 rows back and g2 columns right.
-inline int64_t readDisplacement(PictureBitReader& reader, int64_t width) {
-    uint32_t g1 = reader.readGamma();
-    uint32_t g2 = reader.readGamma();
+inline int64_t displacementOf(uint32_t g1, uint32_t g2, int64_t width) {
     if (g1 & 1u) return int64_t{g2} - (int64_t{g1} + 1) / 2 * width;
     return -int64_t{g2} - 1 - int64_t{g1 / 2} * width;
+}
+
+inline int64_t readDisplacement(PictureBitReader& reader, int64_t width) {
+    uint32_t g1 = reader.readGamma();
+    return displacementOf(g1, reader.readGamma(), width);
 }
 
 }  // namespace vela

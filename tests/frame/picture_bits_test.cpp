@@ -60,6 +60,10 @@ TEST(PictureBits, WhatTheWriterWritesReadsBackAtEveryBitOffset) {
     std::shuffle(items.begin(), items.end(), generator);
     tools::PictureBitWriter writer;
     for (const Item& item : items) {
+        // A look at the bytes midway (which pads the last one) leaves what follows in place.
+        if (&item == &items[items.size() / 2]) {
+            EXPECT_FALSE(writer.bytes().empty());
+        }
         if (item.kind == 0) writer.writeBits(item.value, static_cast<int>(item.count));
         if (item.kind == 1) writer.writeGamma(item.value);
         if (item.kind == 2) writer.writeSigned(static_cast<int32_t>(item.value));
@@ -75,9 +79,10 @@ TEST(PictureBits, WhatTheWriterWritesReadsBackAtEveryBitOffset) {
 }
 
 TEST(PictureBits, ResidualsOfShortAndLongNumbersReadBack) {
-    // Numbers of 7 ones or fewer share one refill; longer ones anywhere in the three must
-    // leave enough bits for the rest.
-    const int32_t values[] = {0, -1, 3, 127, -128, 255, 256, -70000, 0x7FFFFFFE, -0x7FFFFFFF};
+    // Short numbers are read two at a time when their codes fit the lookup together (3 and
+    // 3), one at a time when they do not (10 and -20); longer ones anywhere in the three
+    // must leave enough bits for the rest.
+    const int32_t values[] = {0, -1, 3, 10, -20, 127, -128, 255, 256, -70000, 0x7FFFFFFE, -0x7FFFFFFF};
     tools::PictureBitWriter writer;
     std::vector<uint32_t> expected;
     for (int32_t red : values) {
