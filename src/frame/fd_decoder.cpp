@@ -4,35 +4,15 @@
 #include <array>
 #include <utility>
 
+#include "frame/compressed_picture_format.h"
 #include "frame/picture_bits.h"
 
 namespace vela {
 
 namespace {
 
-struct Neighbour {
-    int32_t dy;
-    int32_t dx;
-};
 
-// The earlier pixels a step predicts from: the left ones and the ones above, alternating.
-constexpr std::array<Neighbour, 18> kNeighbours = {{
-    {0, -1}, {-1, 0}, {-1, 1}, {-1, -1}, {-2, 0}, {0, -2}, {-3, 0}, {0, -3}, {-4, 0},
-    {0, -4}, {-5, 0}, {0, -5}, {-6, 0}, {0, -6}, {-7, 0}, {0, -7}, {-8, 0}, {0, -8},
-}};
-
-// The symbol of each step's gamma number, the most frequent first.
-constexpr std::array<uint8_t, 38> kCodeMap = {
-    2,  38, 0,  3,  4,  5,  20, 22, 21, 23, 6,  7,  8,  9,  10, 11, 24, 25, 26,
-    27, 28, 29, 12, 13, 14, 15, 16, 17, 18, 19, 30, 31, 32, 33, 34, 35, 36, 37,
-};
-
-constexpr uint32_t kLiteral = 0;
-constexpr uint32_t kFirstPrediction = 2;  // 2-19: a neighbour plus a residual
-constexpr uint32_t kFirstDeltaRun = 20;   // 20-37: a run of a neighbour's difference
-constexpr uint32_t kCopyRun = 38;
-
-using Offsets = std::array<int64_t, kNeighbours.size()>;
+using Offsets = std::array<int64_t, kFdNeighbours.size()>;
 
 // The neighbour of each step code a window can read that is a prediction, and
 // kNotAPrediction for the other codes.
@@ -40,10 +20,10 @@ constexpr uint8_t kNotAPrediction = 0xFF;
 constexpr std::array<uint8_t, kShortGammaValues> kPredictionNeighbours = [] {
     std::array<uint8_t, kShortGammaValues> neighbours{};
     neighbours.fill(kNotAPrediction);
-    for (size_t code = 0; code < kCodeMap.size(); ++code) {
-        uint32_t symbol = kCodeMap[code];
-        if (symbol >= kFirstPrediction && symbol < kFirstDeltaRun) {
-            neighbours[code] = static_cast<uint8_t>(symbol - kFirstPrediction);
+    for (size_t code = 0; code < kFdCodeMap.size(); ++code) {
+        uint32_t symbol = kFdCodeMap[code];
+        if (symbol >= kFdFirstPrediction && symbol < kFdFirstDeltaRun) {
+            neighbours[code] = static_cast<uint8_t>(symbol - kFdFirstPrediction);
         }
     }
     return neighbours;
@@ -82,7 +62,7 @@ DecodedPicture decodeFd(std::span<const uint8_t> file) {
     const int64_t count = width * picture.height;
     const int64_t size = static_cast<int64_t>(picture.pixels.size());
     Offsets offsets{};
-    for (size_t k = 0; k < offsets.size(); ++k) offsets[k] = kNeighbours[k].dy * width + kNeighbours[k].dx;
+    for (size_t k = 0; k < offsets.size(); ++k) offsets[k] = kFdNeighbours[k].dy * width + kFdNeighbours[k].dx;
     uint32_t* pixels = picture.pixels.data();
 
     auto fail = [&](DecodeStatus status) {
@@ -96,14 +76,14 @@ DecodedPicture decodeFd(std::span<const uint8_t> file) {
         // Any other step, or one too long for a window or failing, number by number.
         uint32_t code = reader.readGamma();
         if (reader.failed()) return fail(readerFailure(reader));
-        if (code >= kCodeMap.size()) return fail(DecodeStatus::BadCode);
-        uint32_t symbol = kCodeMap[code];
-        if (symbol == kLiteral) {
+        if (code >= kFdCodeMap.size()) return fail(DecodeStatus::BadCode);
+        uint32_t symbol = kFdCodeMap[code];
+        if (symbol == kFdLiteral) {
             uint32_t colour = reader.readBits(24);
             if (reader.failed()) return fail(readerFailure(reader));
             pixels[i++] = colour;
-        } else if (symbol < kFirstDeltaRun) {
-            int64_t base = i + offsets[symbol - kFirstPrediction];
+        } else if (symbol < kFdFirstDeltaRun) {
+            int64_t base = i + offsets[symbol - kFdFirstPrediction];
             uint32_t residual = reader.readResidual();
             if (reader.failed()) return fail(readerFailure(reader));
             if (base < 0) return fail(DecodeStatus::ReferenceBeforeStart);
@@ -113,10 +93,10 @@ DecodedPicture decodeFd(std::span<const uint8_t> file) {
             int64_t source = i + readDisplacement(reader, width);
             int64_t length = std::min<int64_t>(int64_t{reader.readGamma()} + 1, count - i);
             if (reader.failed()) return fail(readerFailure(reader));
-            int64_t offset = symbol == kCopyRun ? 0 : offsets[symbol - kFirstDeltaRun];
+            int64_t offset = symbol == kFdCopyRun ? 0 : offsets[symbol - kFdFirstDeltaRun];
             if (std::min({source, source + offset, i + offset}) < 0) return fail(DecodeStatus::ReferenceBeforeStart);
             if (std::max(source, source + offset) + length > size) return fail(DecodeStatus::BadCode);
-            if (symbol == kCopyRun) {
+            if (symbol == kFdCopyRun) {
                 copyRun(pixels, static_cast<size_t>(i), static_cast<size_t>(source), static_cast<size_t>(length));
             } else {
                 // Each pixel is its neighbour plus the difference the source shows to its own.

@@ -4,58 +4,19 @@
 #include <array>
 #include <utility>
 
+#include "frame/compressed_picture_format.h"
 #include "frame/picture_bits.h"
 
 namespace vela {
 
 namespace {
 
-struct Neighbour {
-    int32_t dy;
-    int32_t dx;
-};
-
-// The earlier pixels a step predicts from, in rings of growing distance.
-constexpr std::array<Neighbour, 40> kNeighbours = {{
-    {0, -1},  {-1, 0},  {-1, 1},  {-1, -1},                                             //
-    {0, -2},  {-1, -2}, {-2, -2}, {-2, -1}, {-2, 0},  {-2, 1},  {-2, 2},  {-1, 2},      //
-    {0, -3},  {-1, -3}, {-2, -3}, {-3, -3}, {-3, -2}, {-3, -1}, {-3, 0},  {-3, 1},      //
-    {-3, 2},  {-3, 3},  {-2, 3},  {-1, 3},                                              //
-    {0, -4},  {-1, -4}, {-2, -4}, {-3, -4}, {-4, -4}, {-4, -3}, {-4, -2}, {-4, -1},     //
-    {-4, 0},  {-4, 1},  {-4, 2},  {-4, 3},  {-4, 4},  {-3, 4},  {-2, 4},  {-1, 4},
-}};
-
-constexpr size_t kSymbolCount = 163;
-constexpr uint32_t kLiteral = 0;
-constexpr uint32_t kCopyRun = 1;             // L = gamma + 2 pixels from a displacement
-constexpr uint32_t kCopyOne = 2;             // one pixel from a displacement
-constexpr uint32_t kFirstBytewise = 3;       // 3-42: one or two pixels, bytewise differences
-constexpr uint32_t kFirstPrediction = 43;    // 43-82: a neighbour plus a residual
-constexpr uint32_t kFirstLeftGradient = 83;  // 83-122: the left pixel's gradient plus a residual
-constexpr uint32_t kFirstUpGradient = 123;   // 123-162: the upper pixel's gradient plus a residual
-
-// The symbols by rank.
-using Ranking = std::array<uint8_t, kSymbolCount>;
-
-// The list of symbols by rank at the start of every picture.
-constexpr Ranking initialRanking() {
-    Ranking ranking{};
-    size_t rank = 0;
-    for (uint32_t symbol = 0; symbol < kFirstBytewise; ++symbol) ranking[rank++] = static_cast<uint8_t>(symbol);
-    for (uint32_t k = 0; k < kNeighbours.size(); ++k) ranking[rank++] = static_cast<uint8_t>(kFirstPrediction + k);
-    for (uint32_t k = 0; k < kNeighbours.size(); ++k) {
-        ranking[rank++] = static_cast<uint8_t>(kFirstLeftGradient + k);
-        ranking[rank++] = static_cast<uint8_t>(kFirstUpGradient + k);
-    }
-    for (uint32_t k = 0; k < kNeighbours.size(); ++k) ranking[rank++] = static_cast<uint8_t>(kFirstBytewise + k);
-    return ranking;
-}
 
 // The symbol at `rank`, moved two ranks up (rank 1 swaps with rank 0). The ranks of a
 // photograph's steps follow no pattern, so beyond rank 0 (which changes nothing) there is
 // no branch: the three ranks from the new one on are rewritten, each with the symbol moving
 // there or the one it already holds.
-uint32_t takeRanked(Ranking& ranking, uint32_t rank) {
+uint32_t takeRanked(FeRanking& ranking, uint32_t rank) {
     if (rank == 0) return ranking[0];
     uint32_t to = rank - std::min(rank, 2u);
     uint32_t movedDown = rank - to;  // the symbols from `to` on that move down a rank: 1 or 2
@@ -80,10 +41,10 @@ struct Prediction {
     int64_t lowest;  // the smallest of the three
 };
 
-using Predictions = std::array<Prediction, kSymbolCount - kFirstPrediction>;
+using Predictions = std::array<Prediction, kFeSymbolCount - kFeFirstPrediction>;
 
 // The prediction of each symbol from 43 on, for pictures of this width.
-Predictions predictionsFor(const std::array<int64_t, kNeighbours.size()>& offsets, int64_t width) {
+Predictions predictionsFor(const std::array<int64_t, kFeNeighbours.size()>& offsets, int64_t width) {
     Predictions predictions{};
     auto make = [](int64_t from, int64_t minus, int64_t plus) {
         return Prediction{from, minus, plus, std::min({from, minus, plus})};
@@ -91,8 +52,8 @@ Predictions predictionsFor(const std::array<int64_t, kNeighbours.size()>& offset
     for (size_t k = 0; k < offsets.size(); ++k) {
         int64_t offset = offsets[k];
         predictions[k] = make(offset, offset, offset);
-        predictions[kFirstLeftGradient - kFirstPrediction + k] = make(-1, offset - 1, offset);
-        predictions[kFirstUpGradient - kFirstPrediction + k] = make(-width, offset - width, offset);
+        predictions[kFeFirstLeftGradient - kFeFirstPrediction + k] = make(-1, offset - 1, offset);
+        predictions[kFeFirstUpGradient - kFeFirstPrediction + k] = make(-width, offset - width, offset);
     }
     return predictions;
 }
@@ -106,23 +67,23 @@ uint32_t predict(const uint32_t* pixels, int64_t i, const Prediction& prediction
 // index of the first step that is not, does not fit a window or would fail, which is left
 // to be read number by number. The reader is worked on as a local copy, which the compiler
 // keeps in registers.
-int64_t decodeShortSteps(PictureBitReader& reader, Ranking& ranking, const Predictions& predictions,
+int64_t decodeShortSteps(PictureBitReader& reader, FeRanking& ranking, const Predictions& predictions,
                          uint32_t* pixels, int64_t i, int64_t count, int64_t width, int64_t size) {
-    static_assert(kShortGammaValues <= kSymbolCount, "every rank a window reads is in the list");
+    static_assert(kShortGammaValues <= kFeSymbolCount, "every rank a window reads is in the list");
     PictureBitReader bits = reader;
     while (i < count && bits.windowInData()) {
         BitWindow window = bits.window();
         GammaPair start = window.gammaPair();  // the rank and the step's first number
         uint32_t rank = start.first;
         uint32_t symbol = ranking[rank];
-        if (symbol >= kFirstPrediction) {
-            const Prediction& prediction = predictions[symbol - kFirstPrediction];
+        if (symbol >= kFeFirstPrediction) {
+            const Prediction& prediction = predictions[symbol - kFeFirstPrediction];
             uint32_t residual = window.residualAfter(signedFromGamma(start.second));
             if (i + prediction.lowest < 0 || window.overrun()) break;
             bits.advance(window);
             takeRanked(ranking, rank);
             pixels[i] = predict(pixels, i, prediction) + residual;
-        } else if (symbol == kCopyOne) {
+        } else if (symbol == kFeCopyOne) {
             int64_t source = i + displacementOf(start.second, window.gamma(), width);
             if (source < 0 || source >= size || window.overrun()) break;
             bits.advance(window);
@@ -156,10 +117,10 @@ DecodedPicture decodeFe(std::span<const uint8_t> file) {
     const int64_t width = picture.width;
     const int64_t count = width * picture.height;
     const int64_t size = static_cast<int64_t>(picture.pixels.size());
-    std::array<int64_t, kNeighbours.size()> offsets{};
-    for (size_t k = 0; k < offsets.size(); ++k) offsets[k] = kNeighbours[k].dy * width + kNeighbours[k].dx;
+    std::array<int64_t, kFeNeighbours.size()> offsets{};
+    for (size_t k = 0; k < offsets.size(); ++k) offsets[k] = kFeNeighbours[k].dy * width + kFeNeighbours[k].dx;
     uint32_t* pixels = picture.pixels.data();
-    Ranking ranking = initialRanking();
+    FeRanking ranking = initialFeRanking();
     const Predictions predictions = predictionsFor(offsets, width);
 
     auto fail = [&](DecodeStatus status) {
@@ -173,30 +134,30 @@ DecodedPicture decodeFe(std::span<const uint8_t> file) {
         // Any other step, or one too long for a window or failing, number by number.
         uint32_t rank = reader.readGamma();
         if (reader.failed()) return fail(readerFailure(reader));
-        if (rank >= kSymbolCount) return fail(DecodeStatus::BadCode);
+        if (rank >= kFeSymbolCount) return fail(DecodeStatus::BadCode);
         uint32_t symbol = takeRanked(ranking, rank);
 
-        if (symbol == kLiteral) {
+        if (symbol == kFeLiteral) {
             uint32_t colour = reader.readBits(24);
             if (reader.failed()) return fail(readerFailure(reader));
             pixels[i++] = colour;
-        } else if (symbol < kFirstPrediction) {
+        } else if (symbol < kFeFirstPrediction) {
             int64_t source = i + readDisplacement(reader, width);
-            if (symbol == kCopyRun) {
+            if (symbol == kFeCopyRun) {
                 int64_t length = std::min<int64_t>(int64_t{reader.readGamma()} + 2, count - i);
                 if (reader.failed()) return fail(readerFailure(reader));
                 if (source < 0) return fail(DecodeStatus::ReferenceBeforeStart);
                 if (source + length > size) return fail(DecodeStatus::BadCode);
                 copyRun(pixels, static_cast<size_t>(i), static_cast<size_t>(source), static_cast<size_t>(length));
                 i += length;
-            } else if (symbol == kCopyOne) {
+            } else if (symbol == kFeCopyOne) {
                 if (reader.failed()) return fail(readerFailure(reader));
                 if (source < 0) return fail(DecodeStatus::ReferenceBeforeStart);
                 if (source >= size) return fail(DecodeStatus::BadCode);
                 pixels[i] = pixels[source];
                 ++i;
             } else {
-                int64_t offset = offsets[symbol - kFirstBytewise];
+                int64_t offset = offsets[symbol - kFeFirstBytewise];
                 bool pair = reader.readBits(1) != 0;
                 if (reader.failed()) return fail(readerFailure(reader));
                 if (std::min({source, source + offset, i + offset}) < 0) {
@@ -213,7 +174,7 @@ DecodedPicture decodeFe(std::span<const uint8_t> file) {
         } else {
             uint32_t residual = reader.readResidual();
             if (reader.failed()) return fail(readerFailure(reader));
-            const Prediction& prediction = predictions[symbol - kFirstPrediction];
+            const Prediction& prediction = predictions[symbol - kFeFirstPrediction];
             if (i + prediction.lowest < 0) return fail(DecodeStatus::ReferenceBeforeStart);
             pixels[i] = predict(pixels, i, prediction) + residual;
             ++i;

@@ -23,21 +23,6 @@ constexpr uint8_t kColourOnlyDepth = 24, kAlphaPlaneDepth = 32;
 
 // ---- FD's own tables ----
 
-constexpr std::array<Neighbour, 18> kFdNeighbours = {{
-    {0, -1}, {-1, 0}, {-1, 1}, {-1, -1}, {-2, 0}, {0, -2}, {-3, 0}, {0, -3}, {-4, 0},
-    {0, -4}, {-5, 0}, {0, -5}, {-6, 0}, {0, -6}, {-7, 0}, {0, -7}, {-8, 0}, {0, -8},
-}};
-
-// The gamma number of each step symbol is its place in this list.
-constexpr std::array<uint8_t, 38> kFdCodeMap = {
-    2,  38, 0,  3,  4,  5,  20, 22, 21, 23, 6,  7,  8,  9,  10, 11, 24, 25, 26,
-    27, 28, 29, 12, 13, 14, 15, 16, 17, 18, 19, 30, 31, 32, 33, 34, 35, 36, 37,
-};
-constexpr uint32_t kFdSymbolCount = 39;
-constexpr uint32_t kFdLiteral = 0;
-constexpr uint32_t kFdFirstPrediction = 2;  // 2-19: a neighbour plus a residual
-constexpr uint32_t kFdFirstDeltaRun = 20;   // 20-37: a run of a neighbour's difference
-constexpr uint32_t kFdCopyRun = 38;
 
 constexpr std::array<uint32_t, kFdSymbolCount> fdCodeOfSymbol() {
     std::array<uint32_t, kFdSymbolCount> codes{};
