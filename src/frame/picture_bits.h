@@ -217,6 +217,7 @@ private:
     // while the data lasts. The bits below the unread ones are those of the bytes that
     // follow (or 0), so loading those bytes again changes nothing.
     void refill() {
+        static_assert(kWindowBits == 56, "a whole load tops the buffer up to 56 + (unread % 8) bits");
         if (nearTheEnd()) {
             refillNearTheEnd();
             return;
