@@ -15,6 +15,14 @@ struct Neighbour {
     int32_t dx;
 };
 
+// The neighbours as offsets in the array of a picture `width` pixels wide.
+template <typename Offset, size_t Count>
+constexpr std::array<Offset, Count> neighbourOffsets(const std::array<Neighbour, Count>& neighbours, Offset width) {
+    std::array<Offset, Count> offsets{};
+    for (size_t k = 0; k < Count; ++k) offsets[k] = neighbours[k].dy * width + neighbours[k].dx;
+    return offsets;
+}
+
 // ---- FD ----
 
 // The left pixels and the ones above, alternating by distance.

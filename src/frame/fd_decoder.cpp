@@ -61,8 +61,7 @@ DecodedPicture decodeFd(std::span<const uint8_t> file) {
     const int64_t width = picture.width;
     const int64_t count = width * picture.height;
     const int64_t size = static_cast<int64_t>(picture.pixels.size());
-    Offsets offsets{};
-    for (size_t k = 0; k < offsets.size(); ++k) offsets[k] = kFdNeighbours[k].dy * width + kFdNeighbours[k].dx;
+    const Offsets offsets = neighbourOffsets(kFdNeighbours, width);
     uint32_t* pixels = picture.pixels.data();
 
     auto fail = [&](DecodeStatus status) {

@@ -117,8 +117,7 @@ DecodedPicture decodeFe(std::span<const uint8_t> file) {
     const int64_t width = picture.width;
     const int64_t count = width * picture.height;
     const int64_t size = static_cast<int64_t>(picture.pixels.size());
-    std::array<int64_t, kFeNeighbours.size()> offsets{};
-    for (size_t k = 0; k < offsets.size(); ++k) offsets[k] = kFeNeighbours[k].dy * width + kFeNeighbours[k].dx;
+    const std::array<int64_t, kFeNeighbours.size()> offsets = neighbourOffsets(kFeNeighbours, width);
     uint32_t* pixels = picture.pixels.data();
     FeRanking ranking = initialFeRanking();
     const Predictions predictions = predictionsFor(offsets, width);

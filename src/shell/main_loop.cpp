@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/frame_store.h"
 #include "scene/screen_update.h"
 #include "script/scheduler.h"
 #include "shell/clock.h"
@@ -48,6 +49,7 @@ void mainLoop(Engine& engine) {
             engine.scene.sceneChanged = true;
         }
         if (shell.quitState != 0) break;
+        reportFinishedLoads(engine);  // pictures loaded in the background reach the sprites showing them
         if (engine.scene.screen) updateScreen(engine, showOnDisplay(engine));
         if (tasks[0]) sleepUntilDue(engine, tasks[0]->wake, start);
         pumpMessages(engine);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "bmp_fixture.h"
 #include "frame/pixel_routines.h"
 #include "script_harness.h"
 
@@ -19,28 +20,10 @@ const std::string kVariables = ".var f 1\n.var g 2\n.var s 3\n.var a 4\n";
 
 // A 24-bit BMP file: every pixel the colour 0xRRGGBB.
 std::string bmp24(int32_t width, int32_t height, uint32_t colour) {
-    auto le32 = [](std::string& out, uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    int32_t rowBytes = (width * 3 + 3) / 4 * 4;
-    std::string file = "BM";
-    le32(file, static_cast<uint32_t>(54 + rowBytes * height));
-    le32(file, 0);
-    le32(file, 54);
-    le32(file, 40);
-    le32(file, static_cast<uint32_t>(width));
-    le32(file, static_cast<uint32_t>(height));
-    file += std::string("\x01\x00\x18\x00", 4);
-    file.resize(54, '\0');
-    for (int32_t y = 0; y < height; ++y) {
-        std::string row;
-        for (int32_t x = 0; x < width; ++x) {
-            row += {static_cast<char>(colour), static_cast<char>(colour >> 8), static_cast<char>(colour >> 16)};
-        }
-        row.resize(static_cast<size_t>(rowBytes), '\0');
-        file += row;
-    }
-    return file;
+    std::vector<uint8_t> row;
+    for (int32_t x = 0; x < width; ++x) row.insert(row.end(), {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16)});
+    std::vector<uint8_t> file = bmpFile(width, 24, std::vector<std::vector<uint8_t>>(static_cast<size_t>(height), row));
+    return {file.begin(), file.end()};
 }
 
 class FrameCommands : public ::testing::Test {

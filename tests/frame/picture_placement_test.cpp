@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bmp_fixture.h"
 #include "frame/frame_store.h"
 #include "frame/picture_placement.h"
 #include "frame/pixel_routines.h"
@@ -91,31 +92,6 @@ TEST(PicturePlacement, PAndQChooseCopyOrBlendForPicturesWithAlpha) {
     std::unique_ptr<Frame> other = filledFrame(2, 1, 16, 0);
     EXPECT_TRUE(placeDecodedPicture(*other, 0, 0, picture, 0, 0).drawn);
     EXPECT_EQ(other->pixels[0], 0);
-}
-
-// A bottom-up BMP with the 54 header bytes, `palette` (8 bits) and `topRowFirst` rows of
-// pixel bytes, each padded to 4 bytes.
-std::vector<uint8_t> bmpFile(int32_t width, int16_t bits, const std::vector<std::vector<uint8_t>>& topRowFirst,
-                             const std::vector<uint32_t>& palette = {}) {
-    std::vector<uint8_t> file(54, 0);
-    file[0] = 'B';
-    file[1] = 'M';
-    auto put = [&file](size_t offset, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) file[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
-    };
-    put(18, static_cast<uint32_t>(width), 4);
-    put(22, static_cast<uint32_t>(topRowFirst.size()), 4);
-    put(28, static_cast<uint32_t>(bits), 2);
-    if (bits == 8) {
-        file.resize(54 + 1024, 0);
-        for (size_t i = 0; i < palette.size(); ++i) put(54 + 4 * i, palette[i], 4);  // B, G, R, 0
-    }
-    for (size_t r = topRowFirst.size(); r-- > 0;) {
-        std::vector<uint8_t> row = topRowFirst[r];
-        row.resize((row.size() + 3) / 4 * 4, 0);
-        file.insert(file.end(), row.begin(), row.end());
-    }
-    return file;
 }
 
 TEST(PicturePlacement, BmpDepthsAndTheBlueKey) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_fixture.h"
 #include "platform/png_image.h"
 #include "tools/sample_pictures.h"
 #include "tools/tool_command.h"
@@ -82,50 +83,23 @@ TEST_F(ImageToolTest, EncodeThenDecodeGivesThePixelsBack) {
     }
 }
 
-// A BMP file of the layout the engine reads: 54 bytes of headers, a palette of 256 entries
-// for 8 bits, then the rows bottom-up, each padded to 4 bytes.
-Bytes makeBmp(int32_t bits, int32_t width, const std::vector<Bytes>& rowsTopDown, const Bytes& palette = {}) {
-    Bytes file(54, 0);
-    file[0] = 'B';
-    file[1] = 'M';
-    auto put32 = [&file](size_t at, uint32_t value) {
-        for (size_t i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
-    };
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(rowsTopDown.size()));
-    file[26] = 1;
-    file[28] = static_cast<uint8_t>(bits);
-    if (bits == 8) {
-        Bytes fullPalette = palette;
-        fullPalette.resize(1024, 0);
-        file.insert(file.end(), fullPalette.begin(), fullPalette.end());
-    }
-    for (auto row = rowsTopDown.rbegin(); row != rowsTopDown.rend(); ++row) {
-        Bytes padded = *row;
-        padded.resize((padded.size() + 3) / 4 * 4, 0);
-        file.insert(file.end(), padded.begin(), padded.end());
-    }
-    return file;
-}
-
 TEST_F(ImageToolTest, DecodeShowsBmpPicturesAsTheEngineDrawsThem) {
-    Bytes palette(1024, 0);
-    palette[7 * 4 + 0] = 255;                                   // entry 7: pure blue, the key
-    palette[2 * 4 + 0] = 1, palette[2 * 4 + 1] = 2, palette[2 * 4 + 2] = 3;  // entry 2: blue 1, green 2, red 3
+    std::vector<uint32_t> palette(8, 0);
+    palette[7] = 0x0000FF;  // pure blue, the key
+    palette[2] = 0x030201;  // blue 1, green 2, red 3
     struct Case {
         const char* name;
         Bytes file;
         Bytes rgbaTopDown;  // two pixels across, two rows
     };
     const Case cases[] = {
-        {"24 bits, blue key", makeBmp(24, 2, {{0xFF, 0, 0, 0xFE, 0, 0}, {1, 2, 3, 0, 0, 0xFF}}),
+        {"24 bits, blue key", vela::testing::bmpFile(2, 24, {{0xFF, 0, 0, 0xFE, 0, 0}, {1, 2, 3, 0, 0, 0xFF}}),
          {0, 0, 0, 0, /**/ 0, 0, 254, 255, /**/ 3, 2, 1, 255, /**/ 255, 0, 0, 255}},
-        {"16 bits, 5-5-5", makeBmp(16, 2, {{0xFF, 0x7F, 0x1F, 0x00}, {0x00, 0x7C, 0xE0, 0x03}}),
+        {"16 bits, 5-5-5", vela::testing::bmpFile(2, 16, {{0xFF, 0x7F, 0x1F, 0x00}, {0x00, 0x7C, 0xE0, 0x03}}),
          {248, 248, 248, 255, /**/ 0, 0, 248, 255, /**/ 248, 0, 0, 255, /**/ 0, 248, 0, 255}},
-        {"8 bits, blue palette entry", makeBmp(8, 2, {{7, 2}, {2, 7}}, palette),
+        {"8 bits, blue palette entry", vela::testing::bmpFile(2, 8, {{7, 2}, {2, 7}}, palette),
          {0, 0, 0, 0, /**/ 3, 2, 1, 255, /**/ 3, 2, 1, 255, /**/ 0, 0, 0, 0}},
-        {"32 bits, alpha kept", makeBmp(32, 2, {{10, 20, 30, 40, 0xFF, 0, 0, 0}, {1, 2, 3, 0, 4, 5, 6, 255}}),
+        {"32 bits, alpha kept", vela::testing::bmpFile(2, 32, {{10, 20, 30, 40, 0xFF, 0, 0, 0}, {1, 2, 3, 0, 4, 5, 6, 255}}),
          {30, 20, 10, 40, /**/ 0, 0, 255, 0, /**/ 3, 2, 1, 0, /**/ 6, 5, 4, 255}},
     };
     for (const Case& c : cases) {
@@ -149,8 +123,8 @@ TEST_F(ImageToolTest, DamagedOrUnsupportedInputExitsWithAMessageAndWritesNothing
     Bytes cutFe(fe.begin(), fe.begin() + 40);
     Bytes fc = fe;
     fc[1] = 'C';
-    Bytes fourBitBmp = makeBmp(4, 2, {{0x12, 0}});
-    Bytes shortBmp = makeBmp(24, 2, {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}});
+    Bytes fourBitBmp = vela::testing::bmpFile(2, 4, {{0x12, 0}});
+    Bytes shortBmp = vela::testing::bmpFile(2, 24, {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}});
     shortBmp.resize(shortBmp.size() - 8);
 
     struct Case {
