@@ -2,7 +2,6 @@
 // pixels read and drawn, copies between frames, and text (frame -1: a message box, frame
 // -2: the window title). Every frame number is checked under the command's label and
 // waited for while a background load into it runs, before any pixel is touched.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "frame/dissolve.h"
 #include "frame/drawing_primitives.h"
 #include "frame/frame_bounds.h"
+#include "frame/frame_command_arguments.h"
 #include "frame/frame_store.h"
 #include "frame/picture_loader.h"
 #include "frame/picture_probe.h"
@@ -19,44 +19,16 @@
 #include "script/command_groups.h"
 #include "script/crt.h"
 #include "script/script_error.h"
-#include "shell/error_report.h"
-#include "shell/window_title.h"
 
 namespace vela {
 
 namespace {
 
-constexpr int32_t kMessageBoxFrame = -1;
-constexpr int32_t kWindowTitleFrame = -2;
 constexpr int32_t kFrameTableQuery = -2;   // framesize about the frame table
 constexpr int32_t kSpriteTableQuery = -3;  // framesize about the sprite table
-constexpr int kPrintArguments = 7;   // after the text: style, colour, height, pitch, y, x, frame
-constexpr int kPrint2Arguments = 9;  // after the text: code, background, edge, colour, height, pitch, y, x, frame
 constexpr int32_t kClipIntoArray = 4;  // clip's "what" that fills an array with all four sides
 constexpr int32_t kConversionTableSize = 256;
 constexpr int64_t kPixelEntryBytes = 4;  // pixget and pixput: one little-endian word a pixel
-
-// N integer arguments in script order (they are read from the last to the first).
-template <size_t N>
-std::array<int32_t, N> readInts(Engine& engine, ScriptTask& task) {
-    std::array<int32_t, N> values{};
-    for (size_t i = N; i-- > 0;) values[i] = ngetint(engine, task);
-    return values;
-}
-
-// The text argument of print and print2 as text.
-std::string printText(Engine& engine, Value* value) {
-    std::string text;
-    switch (typeOf(value)) {
-        case VT_VOID: text = value ? "VOID" : msg(Msg::UnusedVariableText); break;
-        case VT_INT: text = std::to_string(value->integer); break;
-        case VT_REAL: text = crtFormatReal(value->real); break;
-        case VT_STRING: text = std::string(stringText(value->string)); break;
-        default: break;  // other types have no text
-    }
-    releaseValue(engine, value);
-    return text;
-}
 
 // The name of a picture argument: a string's text; any other value names no file.
 std::string pictureName(Engine& engine, Value* value) {
@@ -80,18 +52,6 @@ int32_t elementCount(const VarRecord& record) {
 
 CopyRect copyRect(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t w, int32_t h) {
     return CopyRect{sx, sy, dx, dy, w, h};
-}
-
-// Two frames checked in order under their labels and waited for; false when one is bad.
-bool twoFrames(Engine& engine, ScriptTask& task, int32_t first, std::string_view firstLabel, Frame*& firstFrame,
-               int32_t second, std::string_view secondLabel, Frame*& secondFrame) {
-    firstFrame = checkFrame(engine, task, first, firstLabel);
-    if (!firstFrame) return false;
-    secondFrame = checkFrame(engine, task, second, secondLabel);
-    if (!secondFrame) return false;
-    waitLoaded(engine, *firstFrame);
-    waitLoaded(engine, *secondFrame);
-    return true;
 }
 
 void cmdFrame(Engine& engine, ScriptTask& task) {
@@ -205,21 +165,6 @@ void cmdShucopy(Engine& engine, ScriptTask& task) {
     Frame* destination = nullptr;
     if (twoFrames(engine, task, src, "shucopy(sour)", source, dest, "shucopy(dest)", destination)) {
         shucopy(engine, *source, *destination, copyRect(sx, sy, dx, dy, w, h), low, high);
-    }
-}
-
-void cmdPrint(Engine& engine, ScriptTask& task, int32_t id, int argumentCount) {
-    std::string text = printText(engine, ngetvar(engine, task));
-    int32_t frame = 0;
-    for (int i = 0; i < argumentCount; ++i) frame = ngetint(engine, task);  // the frame comes last
-    if (frame == kWindowTitleFrame) {
-        setWindowTitle(engine, text);
-    } else if (frame == kMessageBoxFrame && id == 0x207) {
-        warnBox(engine, text, msg(Msg::Information));
-    } else if (frame == kMessageBoxFrame) {
-        scriptWarning(engine, task, msg(Msg::Information), text);
-    } else {
-        unbuiltCommand(engine, task, id);  // drawing text into frames
     }
 }
 
@@ -346,17 +291,29 @@ void frameCommand(Engine& engine, ScriptTask& task, int32_t id) {
         case 0x204: return cmdFill(engine, task, "full", false);
         case 0x205: return cmdCopy<copy>(engine, task, "copy(sour)", "copy(dist)");
         case 0x206: return cmdCopy<ccopy>(engine, task, "ccopy(sour)", "ccopy(dist)");
-        case 0x207: return cmdPrint(engine, task, id, kPrintArguments);
+        case 0x207: return printCommand(engine, task, id);
         case 0x20A: return cmdKillframe(engine, task);
         case 0x20B: return cmdReserved(engine, task);
         case 0x20C: return cmdFramesize(engine, task);
         case 0x20D: return cmdShufull(engine, task);
         case 0x20E: return cmdShucopy(engine, task);
+        case 0x20F:
+        case 0x212:
+        case 0x218:
+        case 0x219:
+        case 0x21C: return blendCopyCommand(engine, task, id);
         case 0x211: return cmdFill(engine, task, "fulla", true);
         case 0x214: return cmdPoint(engine, task);
+        case 0x215:
+        case 0x216:
+        case 0x21B:
+        case 0x222: return scaledCopyCommand(engine, task, id);
         case 0x217: return cmdGcopy(engine, task);
         case 0x21A: return cmdCopy<ncopy>(engine, task, "ncopy(sour)", "ncopy(dist)");
-        case 0x21D: return cmdPrint(engine, task, id, kPrint2Arguments);
+        case 0x21D: return printCommand(engine, task, id);
+        case 0x21E:
+        case 0x21F:
+        case 0x220: return rotatedCopyCommand(engine, task, id);
         case 0x221: return cmdCnvcopy(engine, task);
         case 0x223: return cmdClip(engine, task);
         case 0x224: return cmdPixget(engine, task);

@@ -17,6 +17,14 @@ void frameCommand(Engine& engine, ScriptTask& task, int32_t id);    // 0x200-0x2
 void spriteCommand(Engine& engine, ScriptTask& task, int32_t id);   // 0x300-0x3FF
 void fileCommand(Engine& engine, ScriptTask& task, int32_t id);     // 0x400-0x4FF
 
+// Parts of the frame group, one file each.
+void blendCopyCommand(Engine& engine, ScriptTask& task, int32_t id);    // acopy, blendcopy, acmcopy, modcopy, pscopydiv
+void scaledCopyCommand(Engine& engine, ScriptTask& task, int32_t id);   // zcopy, mozcopy, hqcopy, hzcopy
+void rotatedCopyCommand(Engine& engine, ScriptTask& task, int32_t id);  // copyrot, copytrans, copytrape
+void printCommand(Engine& engine, ScriptTask& task, int32_t id);        // print, print2
+// Of the string group: the character queue, the input method and the fonts.
+void textInputCommand(Engine& engine, ScriptTask& task, int32_t id);  // keyclear, inkey, imepos, imeoff, fontdialog, autofontsel, imeon, fontname
+
 // An id that has no command: a script error naming it.
 void unassignedCommand(Engine& engine, ScriptTask& task, int32_t id);
 // A command this version does not have yet: a script error naming it.

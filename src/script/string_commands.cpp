@@ -331,7 +331,6 @@ void stringCommand(Engine& engine, ScriptTask& task, int32_t id) {
         case 0xA4: return stringSearch(engine, task);
         case 0xA5: return findInArray(engine, task);
         case 0xA6: return middleString(engine, task);
-        // Text input and fonts come with the text and input commands.
         case 0x9A:
         case 0x9B:
         case 0x9D:
@@ -339,7 +338,7 @@ void stringCommand(Engine& engine, ScriptTask& task, int32_t id) {
         case 0xA3:
         case 0xA7:
         case 0xA8:
-        case 0xA9: return unbuiltCommand(engine, task, id);
+        case 0xA9: return textInputCommand(engine, task, id);
         default: return unassignedCommand(engine, task, id);
     }
 }
