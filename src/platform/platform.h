@@ -145,6 +145,19 @@ public:
     virtual void moveTo(int32_t x, int32_t y) = 0;
 };
 
+// The input method of the game window: the system's composition of Japanese text, whose
+// committed characters arrive as ImeCharacter events.
+class InputMethod {
+public:
+    virtual ~InputMethod() = default;
+    virtual bool isOpen() = 0;
+    virtual void setOpen(bool open) = 0;
+    // Closes the input method's status window (the small bar showing its mode), if shown.
+    virtual void closeStatusWindow() = 0;
+    // Places the composition window at (x, y), in pixels of the game screen.
+    virtual void placeComposition(int32_t x, int32_t y) = 0;
+};
+
 constexpr int32_t kCursorShapes = 13;
 // The resource numbers of the game's own cursor pictures: shapes 2 to 12, in order.
 constexpr int32_t kCursorPictures[kCursorShapes - 2] = {105, 108, 116, 117, 119, 121, 122, 123, 124, 125, 126};
@@ -213,6 +226,7 @@ public:
     virtual Events& events() = 0;
     virtual Display& display() = 0;
     virtual Cursor& cursor() = 0;
+    virtual InputMethod& inputMethod() = 0;
     virtual Joysticks& joysticks() = 0;
     virtual Files& files() = 0;
     virtual Desktop& desktop() = 0;

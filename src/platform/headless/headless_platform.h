@@ -103,6 +103,22 @@ private:
     HeadlessEvents& events_;
 };
 
+// An input method that composes nothing; it keeps what the engine asked of it.
+class HeadlessInputMethod final : public InputMethod {
+public:
+    bool isOpen() override { return open; }
+    void setOpen(bool shouldBeOpen) override { open = shouldBeOpen; }
+    void closeStatusWindow() override { ++statusWindowCloses; }
+    void placeComposition(int32_t x, int32_t y) override {
+        compositionX = x;
+        compositionY = y;
+    }
+    bool open = false;
+    int32_t statusWindowCloses = 0;
+    int32_t compositionX = 0;
+    int32_t compositionY = 0;
+};
+
 // No joystick unless a test plugs some in.
 class HeadlessJoysticks final : public Joysticks {
 public:
@@ -171,6 +187,7 @@ public:
     Events& events() override { return events_; }
     Display& display() override { return display_; }
     Cursor& cursor() override { return cursor_; }
+    InputMethod& inputMethod() override { return inputMethod_; }
     Joysticks& joysticks() override { return joysticks_; }
     Files& files() override { return files_; }
     Desktop& desktop() override { return desktop_; }
@@ -183,6 +200,7 @@ public:
     HeadlessEvents& headlessEvents() { return events_; }
     HeadlessDisplay& headlessDisplay() { return display_; }
     HeadlessCursor& headlessCursor() { return cursor_; }
+    HeadlessInputMethod& headlessInputMethod() { return inputMethod_; }
     HeadlessJoysticks& headlessJoysticks() { return joysticks_; }
     HeadlessFiles& headlessFiles() { return files_; }
     HeadlessDesktop& headlessDesktop() { return desktop_; }
@@ -196,6 +214,7 @@ private:
     HeadlessEvents events_;
     HeadlessDisplay display_;
     HeadlessCursor cursor_{events_};
+    HeadlessInputMethod inputMethod_;
     HeadlessJoysticks joysticks_;
     HeadlessFiles files_;
     HeadlessDesktop desktop_;
