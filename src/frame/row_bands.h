@@ -1,0 +1,19 @@
+// Splits a large pixel operation into bands of rows run on several threads at once. Each band
+// writes only its own rows of the destination, so the bytes are those of one pass.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace vela {
+
+constexpr int32_t kMaxRowBandThreads = 4;
+// Below this many pixels a thread costs more than it saves.
+constexpr int64_t kMinPixelsForBands = 128 * 1024;
+
+// Calls work(firstRow, endRow) for bands covering [0, rows): on the calling thread alone when
+// `pixels` is small or the processor has one core, otherwise one band per thread (the caller
+// takes the first) and returns when all are done.
+void forEachRowBand(int32_t rows, int64_t pixels, const std::function<void(int32_t, int32_t)>& work);
+
+}  // namespace vela
