@@ -8,6 +8,8 @@
 #include "scene/scene.h"
 #include "script/script_state.h"
 #include "shell/shell_state.h"
+#include "sound/sound_state.h"
+#include "text/text_state.h"
 
 namespace vela {
 
@@ -21,6 +23,9 @@ struct Engine {
     ResourceState resource;
     Scene scene;
     ShellState shell;
+    // After the shell: its streaming threads, which write the error log, end first.
+    SoundState sound;
+    TextState text;
     // Last, so destroyed first: it waits for background loads, which use the rest.
     FrameStore frames;
 };

@@ -6,6 +6,10 @@
 
         str "vela demo"
         cmd caption         ; the window title
+        var checks          ; the lines report() gathers
+        str ""
+        op =
+        op ;
 
 ; A global counter that both tasks see.
         var counter
@@ -328,7 +332,229 @@ worker_done:
         op -
         str "the worker counted to {$counter}; the demo ran for {} ms"
         call report
+
+; The title: the emblem floats across the sky; the yellow button (or Return) paints a stripe
+; onto the sky, the red one (or Escape) ends the game. Left alone for a minute, the game
+; shows what it checked and ends.
+        var paint_button
+        int 0xF0C850
+        int 0
+        call make_button
+        op =
+        op ;
+        var quit_button
+        int 0xD03030
+        int 1
+        call make_button
+        op =
+        op ;
+        var paint_button
+        int 200
+        call place_button
+        var quit_button
+        int 260
+        call place_button
+        var stripes
+        int 0
+        op =
+        op ;
+        var was_pressed
+        int 0
+        op =
+        op ;
+        var title_since
+        cmd gettime
+        op =
+        op ;
+title:
+        var badge           ; the emblem: one pixel further every 40 ms, back at the left edge
+        int 0
+        cmd gettime
+        var title_since
+        op -
+        int 40
+        op /
+        int 280
+        op %
+        int 150
+        int 0
+        int 0
+        int 10
+        real 0
+        cmd spmove
+        var pressed         ; a click is the moment the left button goes down
+        int 2
+        cmd mouse
+        op =
+        op ;
+        var hit
+        int -1
+        int 0
+        cmd mouse
+        int 1
+        cmd mouse
+        cmd sphit
+        op =
+        op ;
+        lab no_click
+        var pressed
+        var was_pressed
+        op >
+        cmd ifgoto
+        lab not_paint
+        var hit
+        var paint_button
+        op ==
+        cmd ifgoto
+        call paint_stripe
+not_paint:
+        lab no_click
+        var hit
+        var quit_button
+        op ==
+        cmd ifgoto
+        lab leave
+        cmd goto
+no_click:
+        var was_pressed
+        var pressed
+        op =
+        op ;
+        lab no_return       ; Return (0x10D) paints, Escape (0x11B) leaves
+        int 0x10D
+        cmd key
+        cmd ifgoto
+        call paint_stripe
+no_return:
+        lab no_escape
+        int 0x11B
+        cmd key
+        cmd ifgoto
+        lab leave
+        cmd goto
+no_escape:
+        lab leave           ; a minute without leaving: the game ends by itself
+        cmd gettime
+        var title_since
+        op -
+        int 60000
+        op <
+        cmd ifgoto
+        int 33
+        cmd wait
+        lab title
+        cmd goto
+leave:
+        int -1              ; what the game checked on its way, in one box
+        int 0
+        int 0
+        int 0
+        int 0
+        int 0
+        int 0
+        var checks
+        cmd print
         cmd end
+
+; make_button(colour, cross): a sprite showing a 40 x 24 button of that colour, with a white
+; cross on it when cross is 1. Returns the sprite.
+make_button:
+        var button_cross
+        cmd arg
+        var button_colour
+        cmd arg
+        var button_frame
+        int 40
+        int 24
+        int 0
+        int 0
+        cmd frame
+        op =
+        op ;
+        var button_frame
+        int 0
+        int 0
+        int 40
+        int 24
+        int 0x202020
+        cmd full
+        var button_frame
+        int 2
+        int 2
+        int 36
+        int 20
+        var button_colour
+        cmd full
+        lab button_drawn
+        var button_cross
+        cmd ifgoto
+        var button_frame
+        int 14
+        int 6
+        int 25
+        int 17
+        int 0xFFFFFF
+        cmd frame.line
+        var button_frame
+        int 25
+        int 6
+        int 14
+        int 17
+        int 0xFFFFFF
+        cmd frame.line
+button_drawn:
+        var button_sprite
+        cmd spget
+        op =
+        op ;
+        var button_sprite
+        var button_frame
+        int 0
+        int 0
+        int 0
+        int 0
+        cmd spset
+        var button_sprite
+        cmd return
+
+; place_button(sprite, x): on the bottom row of the screen, above the emblem.
+place_button:
+        var place_x
+        cmd arg
+        var place_sprite
+        cmd arg
+        var place_sprite
+        int 0
+        var place_x
+        int 208
+        int 0
+        int 0
+        int 20
+        real 0
+        cmd spmove
+        cmd return
+
+; paint_stripe(): a band of the next colour across the sky, eight rows under the last.
+paint_stripe:
+        var sky
+        int 0
+        int 60
+        var stripes
+        int 8
+        op *
+        op +
+        int 320
+        int 6
+        int 0x3060C0
+        var stripes
+        int 0x203010
+        op *
+        op +
+        cmd full
+        var stripes
+        op ++
+        op ;
+        cmd return
 
 ; multiply(a, b): a * b. Arguments arrive last first.
 multiply:
@@ -341,17 +567,17 @@ multiply:
         op *
         cmd return
 
-; report(text): shows the text in a message box captioned 情報.
+; report(text): adds a line to what the game shows in a box captioned 情報 when it ends.
 report:
         var report_text
         cmd arg
-        int -1              ; frame -1: the message box
-        int 0               ; x
-        int 0               ; y
-        int 0               ; pitch
-        int 0               ; height
-        int 0               ; colour
-        int 0               ; style
+        var checks
+        var checks
         var report_text
-        cmd print
+        op +
+        int 10              ; a line break (a literal one would start an insertion)
+        cmd chr
+        op +
+        op =
+        op ;
         cmd return

@@ -23,13 +23,13 @@ round:  lab finished
         lab round
         cmd goto
 finished:
-        int -1
+        int -2              ; frame -2: the window title
         int 0
         int 0
         int 0
         int 0
         int 0
         int 0
-        str "worker: counted {$counter} times"
+        str "vela demo - the worker counted {$counter} times"
         cmd print
         cmd end

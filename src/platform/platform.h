@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sound_device.h"
+
 namespace vela::platform {
 
 // A monotonic high-resolution counter and the idle wait.
@@ -39,12 +41,30 @@ public:
     virtual BoxAnswer messageBox(const MessageBoxRequest& request) = 0;
 };
 
+// Where the game window goes, in pixels of the game screen. Window mode: a captioned window
+// whose client area shows the screen (the back end may magnify it by a whole factor);
+// full screen: a borderless window over the whole display.
+struct WindowPlacement {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    bool fullScreen = false;
+};
+
+// The resource numbers of the window's icons.
+constexpr int32_t kNormalIcon = 109;
+constexpr int32_t kMinimisedIcon = 134;
+
 // The one game window.
 class Window {
 public:
     virtual ~Window() = default;
     virtual bool create(std::string_view captionCp932) = 0;
     virtual void setCaption(std::string_view captionCp932) = 0;
+    virtual void setIcon(int32_t iconResource) = 0;
+    virtual void place(const WindowPlacement& placement) = 0;
+    // Asks the window system to maximise the window; it answers with a Maximized event.
+    virtual void maximize() = 0;
+    // The client area in pixels of the game screen.
+    virtual void clientSize(int32_t& width, int32_t& height) = 0;
     virtual void destroy() = 0;
 };
 
@@ -65,7 +85,7 @@ enum class EventKind {
     ButtonDown,      // button
     ButtonUp,        // button
     Wheel,           // wheelDelta: one notch is 120, positive away from the user
-    KeyDown,         // virtualKey (virtual_keys.h), toggle; repeats while held are allowed
+    KeyDown,         // virtualKey (virtual_keys.h), toggle, altHeld; repeats while held are allowed
     KeyUp,           // virtualKey
     // character: one byte of code page 932 typed without the input method; a double-byte
     // character arrives as two events, its lead byte first.
@@ -77,6 +97,10 @@ enum class EventKind {
     CompositionChanged,  // compositionLength: bytes of the input method's open composition; 0 none
     FocusGained,         // the game window became the active window
     FocusLost,           // another window became the active one
+    Minimized,           // the window became an icon
+    Restored,            // the window is back to its normal size
+    Maximized,           // the player asked for the window to fill the display
+    Exposed,             // what the window showed was lost and must be painted again
 };
 
 struct Event {
@@ -87,6 +111,7 @@ struct Event {
     int32_t wheelDelta = 0;
     uint8_t virtualKey = 0;
     KeyToggle toggle = KeyToggle::Flip;
+    bool altHeld = false;  // KeyDown: with the Alt key held (a system key)
     uint16_t character = 0;
     int32_t compositionLength = 0;
 };
@@ -94,8 +119,9 @@ struct Event {
 inline Event mouseMoveEvent(int32_t x, int32_t y) { return Event{.kind = EventKind::MouseMove, .x = x, .y = y}; }
 inline Event buttonEvent(EventKind downOrUp, MouseButton button) { return Event{.kind = downOrUp, .button = button}; }
 inline Event wheelEvent(int32_t delta) { return Event{.kind = EventKind::Wheel, .wheelDelta = delta}; }
-inline Event keyEvent(EventKind downOrUp, uint8_t virtualKey, KeyToggle toggle = KeyToggle::Flip) {
-    return Event{.kind = downOrUp, .virtualKey = virtualKey, .toggle = toggle};
+inline Event keyEvent(EventKind downOrUp, uint8_t virtualKey, KeyToggle toggle = KeyToggle::Flip,
+                      bool altHeld = false) {
+    return Event{.kind = downOrUp, .virtualKey = virtualKey, .toggle = toggle, .altHeld = altHeld};
 }
 inline Event characterEvent(EventKind plainOrIme, uint16_t character) {
     return Event{.kind = plainOrIme, .character = character};
@@ -120,6 +146,12 @@ struct ScreenRect {
     int32_t left = 0, top = 0, right = -1, bottom = -1;
 };
 
+// The pixel format of what the display shows, as the masks of a packed pixel.
+struct PixelFormat {
+    int32_t bitsPerPixel = 32;
+    uint32_t redMask = 0xFF0000, greenMask = 0xFF00, blueMask = 0xFF;
+};
+
 // What shows the game screen to the player. The screen image is 32-bit pixels 0x00RRGGBB
 // whose rows are stored bottom-up, `width` pixels apart.
 class Display {
@@ -128,6 +160,44 @@ public:
     // Shows `box` (never empty, inside the screen) of the screen image; the rest of what is
     // shown stays as it was.
     virtual void present(const uint32_t* bottomUpRows, int32_t width, int32_t height, const ScreenRect& box) = 0;
+    // The format of the display's own surface.
+    virtual PixelFormat surfaceFormat() = 0;
+    // Shows `box` of a surface in surfaceFormat(): rows top-down, `pitch` bytes apart.
+    virtual void presentSurface(const uint8_t* rows, int32_t pitch, int32_t width, int32_t height,
+                                const ScreenRect& box) = 0;
+    // Paints the placeholder picture (bitmap 120) where there is no screen to show.
+    virtual void paintPlaceholder() = 0;
+    // Fills the whole client area with black.
+    virtual void clear() = 0;
+    // What is shown now at the screen's own size, 0x00RRGGBB top row first; no pixels before
+    // anything was shown.
+    virtual void shownImage(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) = 0;
+};
+
+// A display mode: its size in pixels and colour depth in bits.
+struct DisplayMode {
+    int32_t width = 0, height = 0, depth = 32;
+};
+
+// The answers of a display-mode change.
+enum class ModeChange { Successful, Restart, Failed, BadMode, NotUpdated, BadFlags };
+
+// The display-mode layer. Today's desktops keep their own mode: the game screen's size is
+// offered as a mode, and "changing" to it makes full screen a borderless window on the
+// desktop's mode, with the screen magnified to fit.
+class DisplayModes {
+public:
+    virtual ~DisplayModes() = default;
+    // The modes, in the order of enumeration, the screen's size among them.
+    virtual std::vector<DisplayMode> modes(int32_t screenWidth, int32_t screenHeight) = 0;
+    virtual ModeChange change(const DisplayMode& mode) = 0;
+    virtual void restoreDesktop() = 0;
+    // The primary display's mode now (the changed one while changed).
+    virtual DisplayMode current() = 0;
+    // The desktop's own mode, whatever mode is set.
+    virtual DisplayMode desktop() = 0;
+    // The bounding size of every display together.
+    virtual void virtualDesktopSize(int32_t& width, int32_t& height) = 0;
 };
 
 // The mouse cursor over the game window.
@@ -225,12 +295,14 @@ public:
     virtual Window& window() = 0;
     virtual Events& events() = 0;
     virtual Display& display() = 0;
+    virtual DisplayModes& displayModes() = 0;
     virtual Cursor& cursor() = 0;
     virtual InputMethod& inputMethod() = 0;
     virtual Joysticks& joysticks() = 0;
     virtual Files& files() = 0;
     virtual Desktop& desktop() = 0;
     virtual RemovableMedia& removableMedia() = 0;
+    virtual SoundDevice& sound() = 0;
 };
 
 }  // namespace vela::platform

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "scene/display_state.h"
 
 namespace vela {
 
@@ -71,7 +72,8 @@ struct Scene {
     // was presented. While clear, the update composes nothing.
     bool sceneChanged = false;
     int32_t screenDepth = 32;  // the screen image's depth, which frames in the screen format take
-    int32_t colourDepth = 32;  // the colour depth recorded for the screen (the depth scrinit asked for)
+    int32_t colourDepth = 32;  // the colour depth recorded for the screen (scrinit's, or the display's)
+    DisplayState display;
 };
 
 }  // namespace vela

@@ -4,10 +4,6 @@
 //
 // Commands that take a handle refuse a negative one, one beyond the table and a free one
 // with a warning naming the command, and then do nothing else; spreset's refusals are fatal.
-//
-// Screen modes and the display back ends come later: the screen is always in window mode
-// on the plain back end (scrinit answers 0), and until a window exists the display, desktop
-// and client-area sizes that scrmode reports are the game screen's size.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -17,17 +13,18 @@
 #include "frame/frame_store.h"
 #include "messages.h"
 #include "scene/frame_changed.h"
+#include "scene/screen_modes.h"
 #include "scene/sprite_table.h"
 #include "script/arguments.h"
 #include "script/command_groups.h"
 #include "script/script_error.h"
+#include "shell/window.h"
 
 namespace vela {
 
 namespace {
 
-// scrinit's results.
-constexpr int32_t kPlainBackEnd = 0;
+// scrinit's results besides the back end in use.
 constexpr int32_t kNoScreen = -1;
 constexpr int32_t kResizeFailed = -2;
 
@@ -41,8 +38,8 @@ constexpr int32_t kDesktopWidth = -4, kDesktopHeight = -5;
 constexpr int32_t kScreenWidth = -6, kScreenHeight = -7;
 constexpr int32_t kColourDepth = -8;
 constexpr int32_t kClientWidth = -9, kClientHeight = -10;
-constexpr int32_t kWindowMode = 0;  // the full-screen state: 0 window, 1 full screen
 
+int32_t isFullScreen(const Scene& scene) { return scene.display.screenMode == kFullScreen ? 1 : 0; }
 int32_t screenWidth(const Scene& scene) { return scene.screen ? scene.screen->width : 0; }
 int32_t screenHeight(const Scene& scene) { return scene.screen ? scene.screen->height : 0; }
 
@@ -71,11 +68,18 @@ Sprite* spriteForCommand(Engine& engine, ScriptTask& task, int32_t handle, std::
 
 // ---- scrinit ----
 
-// A first call creates the screen with a table of `count` sprites; a later one gives the
-// screen a new size and keeps the table. A size that cannot be a frame is refused with a
-// warning (a resize keeps the old screen).
+// The depth the screen records: scrinit's, unless it is 0 or a DirectX back end decides.
+void recordDepth(Engine& engine, int32_t depth) {
+    if (depth == 0 || engine.scene.display.dxFlag != 0) depth = engine.scene.colourDepth;
+    engine.scene.colourDepth = depth;
+}
+
+// A first call creates the screen with a table of `count` sprites and then takes the stored
+// screen mode; a later one gives the screen a new size and keeps the table. A size that
+// cannot be a frame is refused with a warning (a resize keeps the old screen).
 int32_t initScreen(Engine& engine, ScriptTask& task, int32_t width, int32_t height, int32_t depth, int32_t count) {
     Scene& scene = engine.scene;
+    if (scene.display.screenMode == kFullScreen) setScreenMode(engine, kWindowModeScreen);
     bool resizing = scene.screen != nullptr;
     if (!resizing && (count < 0 || count > kMaxSpriteCount)) {
         scriptWarning(engine, task, "scrinit", formatText(msg(Msg::SpriteCountRefused), count, kMaxSpriteCount));
@@ -84,14 +88,20 @@ int32_t initScreen(Engine& engine, ScriptTask& task, int32_t width, int32_t heig
     std::unique_ptr<Frame> screen = createFrame(width, height, kScreenFrameDepth, kScreenFormatMode);
     if (!screen) {
         scriptWarning(engine, task, "scrinit", formatText(msg(Msg::ScreenSizeRefused), width, height));
-        return resizing ? kResizeFailed : kNoScreen;
+        if (!resizing) return kNoScreen;
+        recentre(engine);
+        return kResizeFailed;
     }
+    releaseSurfaces(engine);
     scene.screen = std::move(screen);
+    recordDepth(engine, depth);
+    createSurfaces(engine);
     if (!resizing) createSpriteTable(scene, count);
-    // The depth is what a full screen of the plain back end would ask the display for;
-    // 0 keeps the current one.
-    if (depth != 0) scene.colourDepth = depth;
-    return kPlainBackEnd;
+    fitWindow(engine);
+    engine.platform.display().clear();
+    if (!resizing) setScreenMode(engine, scene.display.windowModeSetting);
+    recentre(engine);
+    return static_cast<int32_t>(backEnd(scene.display));
 }
 
 void screenInit(Engine& engine, ScriptTask& task) {
@@ -251,27 +261,41 @@ void spriteWave(Engine& engine, ScriptTask& task) {
 
 // ---- scrmode ----
 
-int32_t screenMetric(const Scene& scene, int32_t metric) {
+int32_t screenMetric(Engine& engine, int32_t metric) {
+    const Scene& scene = engine.scene;
+    platform::DisplayMode display = engine.platform.displayModes().current();
+    int32_t desktopWidth = 0, desktopHeight = 0;
+    engine.platform.displayModes().virtualDesktopSize(desktopWidth, desktopHeight);
+    int32_t clientWidth = 0, clientHeight = 0;
+    engine.platform.window().clientSize(clientWidth, clientHeight);
     switch (metric) {
-        // Without a window the display, the desktop and the client area are the game screen.
-        case kDisplayWidth:
-        case kDesktopWidth:
-        case kScreenWidth:
-        case kClientWidth: return screenWidth(scene);
-        case kDisplayHeight:
-        case kDesktopHeight:
-        case kScreenHeight:
-        case kClientHeight: return screenHeight(scene);
+        case kDisplayWidth: return display.width;
+        case kDisplayHeight: return display.height;
+        case kDesktopWidth: return desktopWidth;
+        case kDesktopHeight: return desktopHeight;
+        case kScreenWidth: return screenWidth(scene);
+        case kScreenHeight: return screenHeight(scene);
         case kColourDepth: return scene.colourDepth;
-        default: return kWindowMode;
+        case kClientWidth: return clientWidth;
+        case kClientHeight: return clientHeight;
+        default: return isFullScreen(scene);
     }
 }
 
-// A request for full screen (1) or window mode (0) has nothing to switch until the display
-// back ends exist; the answer is the full-screen state, always window mode.
+// 0 asks for window mode, 1 for full screen, which comes as the window procedure's answer to
+// a maximised window; the answer is the full-screen state afterwards.
 void screenMode(Engine& engine, ScriptTask& task) {
     int32_t request = ngetint(engine, task);
-    pushInt(engine, task, request < 0 ? screenMetric(engine.scene, request) : kWindowMode);
+    if (request < 0) return pushInt(engine, task, screenMetric(engine, request));
+    Scene& scene = engine.scene;
+    if (isFullScreen(scene) && request == kWindowModeScreen) {
+        setScreenMode(engine, kWindowModeScreen);
+    } else if (!isFullScreen(scene) && request == kFullScreen) {
+        engine.platform.window().maximize();
+        pumpMessages(engine);  // the window procedure takes the maximised window to full screen
+        recentre(engine);
+    }
+    pushInt(engine, task, isFullScreen(scene));
 }
 
 // ---- sphit ----

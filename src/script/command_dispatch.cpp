@@ -14,7 +14,8 @@ void dispatchCommand(Engine& engine, ScriptTask& task, int32_t id) {
     if (id >= 0x200 && id <= 0x2FF) return frameCommand(engine, task, id);
     if (id >= 0x300 && id <= 0x3FF) return spriteCommand(engine, task, id);
     if (id >= 0x400 && id <= 0x4FF) return fileCommand(engine, task, id);
-    // Sound and media (0x500 and up, and negative ids) are not in this version yet.
+    if (id >= 0x500) return soundCommand(engine, task, id);
+    // Negative ids: none is a command of this version.
     unbuiltCommand(engine, task, id);
 }
 

@@ -16,6 +16,7 @@ void systemCommand(Engine& engine, ScriptTask& task, int32_t id);   // 0x100-0x1
 void frameCommand(Engine& engine, ScriptTask& task, int32_t id);    // 0x200-0x2FF
 void spriteCommand(Engine& engine, ScriptTask& task, int32_t id);   // 0x300-0x3FF
 void fileCommand(Engine& engine, ScriptTask& task, int32_t id);     // 0x400-0x4FF
+void soundCommand(Engine& engine, ScriptTask& task, int32_t id);    // 0x500 and up
 
 // Parts of the frame group, one file each.
 void blendCopyCommand(Engine& engine, ScriptTask& task, int32_t id);    // acopy, blendcopy, acmcopy, modcopy, pscopydiv

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/frame_store.h"
+#include "scene/screen_presentation.h"
 #include "scene/screen_update.h"
 #include "script/scheduler.h"
 #include "shell/clock.h"
@@ -17,20 +18,16 @@ bool runLimitPassed(Engine& engine, int32_t start) {
     return engine.shell.runMs >= 0 && clockDifference(clockMs(engine), start) >= engine.shell.runMs;
 }
 
-// The idle sleep until the first task is due, cut short where the run limit falls first.
+// The idle sleep until the first task is due, cut short where the run limit or the next
+// replayed event falls first.
 void sleepUntilDue(Engine& engine, int32_t wake, int32_t start) {
     int32_t now = clockMs(engine);
     int64_t idle = clockDifference(wake, now);
-    if (engine.shell.runMs >= 0) idle = std::min<int64_t>(idle, engine.shell.runMs - clockDifference(now, start));
+    int64_t elapsed = clockDifference(now, start);
+    if (engine.shell.runMs >= 0) idle = std::min<int64_t>(idle, engine.shell.runMs - elapsed);
+    int64_t replayDue = nextReplayMs(engine.shell.replay);
+    if (replayDue >= 0) idle = std::min<int64_t>(idle, replayDue - elapsed);
     if (idle > 0) engine.platform.clock().sleepMs(static_cast<int32_t>(idle));
-}
-
-// The presenter of the screen update: the platform's display.
-ScreenPresenter showOnDisplay(Engine& engine) {
-    return [&engine](const Frame& screen, const DirtyBox& box) {
-        engine.platform.display().present(reinterpret_cast<const uint32_t*>(screen.pixels), screen.width,
-                                          screen.height, platform::ScreenRect{box.minX, box.minY, box.maxX, box.maxY});
-    };
 }
 
 }  // namespace
@@ -50,8 +47,9 @@ void mainLoop(Engine& engine) {
         }
         if (shell.quitState != 0) break;
         reportFinishedLoads(engine);  // pictures loaded in the background reach the sprites showing them
-        if (engine.scene.screen) updateScreen(engine, showOnDisplay(engine));
+        if (engine.scene.screen) updateScreen(engine, displayPresenter(engine));
         if (tasks[0]) sleepUntilDue(engine, tasks[0]->wake, start);
+        deliverDueReplay(shell.replay, engine.platform.events(), clockDifference(clockMs(engine), start));
         pumpMessages(engine);
         if (runLimitPassed(engine, start)) break;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "script/value.h"
+#include "shell/input_replay.h"
 #include "shell/input_state.h"
 
 namespace vela {
@@ -42,6 +43,7 @@ struct ShellState {
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
+    InputReplay replay;   // events played into the window as the run goes
 };
 
 }  // namespace vela

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "messages.h"
+#include "scene/screen_modes.h"
 #include "script/crt.h"
 #include "script/scheduler.h"
 #include "script/script_loader.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr size_t kOptionTokenLimit = 255;
 constexpr int32_t kMaxValueCellCount = 1 << 24;
 constexpr const char* kFirstScript = "corvaHDtrial";
+constexpr int32_t kDirectXDepthSetting = 0x20;  // the display setting's depth with DirectX
 
 void logInformation(Engine& engine, Msg entry) { logError(engine, msg(Msg::Information), msg(entry)); }
 
@@ -56,6 +58,8 @@ bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
     makePool(engine.script.pool, std::clamp(shell.valueCellCount, 0, kMaxValueCellCount));
     checkStuckJoystick(engine);
     if (!createMainWindow(engine)) return false;
+    initDisplay(engine);
+    applyDisplaySetting(engine, engine.scene.display.dxFlag > 0 ? kDirectXDepthSetting : 0);
 
     ScriptTask* first = newTaskRecord(engine);
     if (!first || !loadScript(engine, *first, kFirstScript)) {

@@ -1,11 +1,13 @@
 // The vela program: plays a game folder.
-//   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png] [--trace]
-//        [-cd NAME] [-v N] [-w]
+//   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
+//        [--input FILE] [--scale N] [--display gdi|directdraw] [--trace] [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,18 +16,24 @@
 #include "engine.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/png_image.h"
+#include "platform/sdl/sdl_platform.h"
+#include "shell/input_replay.h"
 #include "shell/startup.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png] [--trace]\n"
-    "            [-cd NAME] [-v N] [-w]\n"
+    "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
+    "            [--input FILE] [--scale N] [--display gdi|directdraw] [--trace] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
+    "                   (also taken when no display can be reached)\n"
     "  --virtual-clock  time moves only when the game waits: fast, repeatable runs\n"
     "  --run-ms N       end the run normally once the clock has passed N milliseconds\n"
     "  --screenshot F   write the screen as it was last shown to the PNG file F at the end\n"
+    "  --input F        play the timed mouse and key events of the file F into the window\n"
+    "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
+    "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
     "  --trace          print every command a task runs to standard error\n"
     "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
 
@@ -35,7 +43,10 @@ struct CommandLine {
     bool virtualClock = false;
     bool trace = false;
     long long runMs = -1;
+    long long scale = 0;
+    bool gdi = false;
     std::string screenshot;  // empty: none
+    std::string input;       // empty: none
     std::vector<std::string> gameTokens;
 };
 
@@ -71,9 +82,26 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
                 std::fprintf(stderr, "vela: --run-ms takes a whole number of milliseconds, not '%s'\n", argv[i]);
                 return false;
             }
+        } else if (argument == "--scale") {
+            if (!needsValue("--scale")) return false;
+            if (!parseNumber(argv[++i], line.scale) || line.scale < 1 || line.scale > 16) {
+                std::fprintf(stderr, "vela: --scale takes a whole factor from 1 to 16, not '%s'\n", argv[i]);
+                return false;
+            }
+        } else if (argument == "--display") {
+            if (!needsValue("--display")) return false;
+            std::string_view backEnd = argv[++i];
+            if (backEnd != "gdi" && backEnd != "directdraw") {
+                std::fprintf(stderr, "vela: --display takes gdi or directdraw, not '%s'\n", argv[i]);
+                return false;
+            }
+            line.gdi = backEnd == "gdi";
         } else if (argument == "--screenshot") {
             if (!needsValue("--screenshot")) return false;
             line.screenshot = argv[++i];
+        } else if (argument == "--input") {
+            if (!needsValue("--input")) return false;
+            line.input = argv[++i];
         } else if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -87,16 +115,32 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
     return true;
 }
 
-// Writes what the display showed last as a PNG; false with a message when nothing was shown
-// or the file cannot be written.
-bool writeScreenshot(const vela::platform::HeadlessDisplay& display, const std::string& path) {
-    if (display.shown.empty()) {
+// Reads and parses the replay file; false with a message.
+bool loadReplay(const std::string& path, vela::InputReplay& replay) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        std::fprintf(stderr, "vela: cannot read the input file '%s'\n", path.c_str());
+        return false;
+    }
+    std::string error;
+    if (!vela::parseInputReplay(text.str(), replay, error)) {
+        std::fprintf(stderr, "vela: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Writes the picture (0x00RRGGBB, top row first) as a PNG; false with a message.
+bool writeScreenshot(const std::vector<uint32_t>& pixels, int32_t width, int32_t height, const std::string& path) {
+    if (pixels.empty()) {
         std::fprintf(stderr, "vela: the game showed no screen; no screenshot written to '%s'\n", path.c_str());
         return false;
     }
-    vela::platform::RgbaImage image{display.width, display.height, {}};
-    image.rgba.reserve(display.shown.size() * 4);
-    for (uint32_t pixel : display.shown) {
+    vela::platform::RgbaImage image{width, height, {}};
+    image.rgba.reserve(pixels.size() * 4);
+    for (uint32_t pixel : pixels) {
         image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
                                              static_cast<uint8_t>(pixel), 0xFF});
     }
@@ -124,24 +168,36 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vela: the game folder '%s' does not exist\n", line.gameFolder.c_str());
         return 1;
     }
+    vela::InputReplay replay;
+    if (!line.input.empty() && !loadReplay(line.input, replay)) return 2;
     // Named from where the program was started, before the game folder becomes the current one.
     if (!line.screenshot.empty()) line.screenshot = std::filesystem::absolute(line.screenshot, error).string();
     std::filesystem::current_path(folder, error);
-    if (!line.headless) {
-        std::fputs("vela: this version has no window yet; playing headless\n", stderr);
-    }
 
+    std::unique_ptr<vela::platform::SdlPlatform> window;
+    if (!line.headless) {
+        std::string why;
+        window = vela::platform::SdlPlatform::open(vela::platform::SdlWindowOptions{static_cast<int32_t>(line.scale)}, why);
+        if (!window) std::fprintf(stderr, "vela: no display can be reached (%s); playing headless\n", why.c_str());
+    }
     vela::platform::HeadlessOptions options;
     options.virtualClock = line.virtualClock;
     options.openDocuments = !line.headless;  // shellexec opens documents only in a real session
-    vela::platform::HeadlessPlatform platform(options);
+    vela::platform::HeadlessPlatform headless(options);
+    vela::platform::Platform& platform = window ? static_cast<vela::platform::Platform&>(*window) : headless;
+
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
     engine.shell.trace = line.trace;
     engine.shell.runMs = line.runMs;
+    engine.shell.replay = std::move(replay);
+    if (line.gdi) engine.scene.display.dxFlag = 0;
     int status = vela::runGame(engine, line.gameTokens);
-    if (!line.screenshot.empty() && !writeScreenshot(platform.headlessDisplay(), line.screenshot) && status == 0) {
-        status = 1;
+    if (!line.screenshot.empty()) {
+        std::vector<uint32_t> pixels;
+        int32_t width = 0, height = 0;
+        platform.display().shownImage(pixels, width, height);
+        if (!writeScreenshot(pixels, width, height, line.screenshot) && status == 0) status = 1;
     }
     return status;
 }

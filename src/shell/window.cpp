@@ -3,6 +3,9 @@
 #include "frame/frame_store.h"
 #include "messages.h"
 #include "platform/virtual_keys.h"
+#include "scene/screen_modes.h"
+#include "scene/screen_presentation.h"
+#include "scene/screen_update.h"
 #include "script/scheduler.h"
 #include "script/script_loader.h"
 #include "shell/error_report.h"
@@ -52,6 +55,62 @@ void handleFocusLost(InputState& input) {
     releaseAllKeys(input);
 }
 
+void showNormalState(Engine& engine) {
+    engine.platform.window().setCaption(engine.shell.windowTitle);
+    engine.platform.window().setIcon(platform::kNormalIcon);
+}
+
+void handleMinimized(Engine& engine) {
+    engine.platform.window().setCaption(msg(Msg::MinimisedCaption));
+    engine.platform.window().setIcon(platform::kMinimisedIcon);
+}
+
+void handleMaximized(Engine& engine) {
+    showNormalState(engine);
+    setScreenMode(engine, kFullScreen);
+}
+
+// The window came back to the front: a full screen is taken again.
+void handleFocusGained(Engine& engine) {
+    engine.shell.input.windowActive = true;
+    pumpMessages(engine);
+    if (engine.scene.display.screenMode == kFullScreen) {
+        enterScreenMode(engine, kFullScreen);
+        fitWindow(engine);
+    }
+}
+
+void markWholeScreen(Scene& scene) {
+    scene.dirtyBox = DirtyBox{0, 0, scene.screen->width - 1, scene.screen->height - 1};
+}
+
+// What the window showed is redrawn: the whole screen, or the placeholder while there is
+// no screen or the run is ending.
+void paint(Engine& engine) {
+    Scene& scene = engine.scene;
+    if (!scene.screen || engine.shell.quitState != 0) {
+        engine.platform.display().paintPlaceholder();
+        return;
+    }
+    markWholeScreen(scene);
+    scene.sceneChanged = true;
+    if (scene.display.screenMode == kFullScreen) engine.platform.display().clear();
+    updateScreen(engine, displayPresenter(engine));
+    markWholeScreen(scene);
+}
+
+// Alt+Enter: back to window mode from full screen, else full screen through a maximised window.
+void handleSystemKey(Engine& engine, uint8_t virtualKey) {
+    if (virtualKey != vk::Return) return;
+    if (engine.scene.display.screenMode == kFullScreen) {
+        setScreenMode(engine, kWindowModeScreen);
+    } else {
+        engine.platform.window().maximize();
+        pumpMessages(engine);
+        recentre(engine);
+    }
+}
+
 void windowProcedure(Engine& engine, const platform::Event& event) {
     InputState& input = engine.shell.input;
     switch (event.kind) {
@@ -67,15 +126,22 @@ void windowProcedure(Engine& engine, const platform::Event& event) {
             input.wheelTotal = static_cast<int32_t>(static_cast<uint32_t>(input.wheelTotal) +
                                                     static_cast<uint32_t>(event.wheelDelta));
             break;
-        case platform::EventKind::KeyDown: recordKeyDown(input, event.virtualKey, event.toggle); break;
+        case platform::EventKind::KeyDown:
+            recordKeyDown(input, event.virtualKey, event.toggle);
+            if (event.altHeld) handleSystemKey(engine, event.virtualKey);
+            break;
         case platform::EventKind::KeyUp: recordKeyUp(input, event.virtualKey); break;
         case platform::EventKind::Character:
             pushChar(input.chars, static_cast<uint16_t>(event.character & 0xFF));
             break;
         case platform::EventKind::ImeCharacter: pushChar(input.chars, event.character); break;
         case platform::EventKind::CompositionChanged: input.compositionActive = event.compositionLength > 0; break;
-        case platform::EventKind::FocusGained: input.windowActive = true; break;
+        case platform::EventKind::FocusGained: handleFocusGained(engine); break;
         case platform::EventKind::FocusLost: handleFocusLost(input); break;
+        case platform::EventKind::Minimized: handleMinimized(engine); break;
+        case platform::EventKind::Restored: showNormalState(engine); break;
+        case platform::EventKind::Maximized: handleMaximized(engine); break;
+        case platform::EventKind::Exposed: paint(engine); break;
     }
 }
 

@@ -192,7 +192,9 @@ TEST_F(SpriteCommands, ScrmodeReportsTheScreenThatScrinitMadeAndResized) {
     h.run(discarded(call("scrinit", {640, 480, 16, 4})) + call("scrmode", {-6}) + call("scrmode", {-7}) +
           call("scrmode", {-8}) + call("scrmode", {-9}) + call("scrmode", {-1}) + call("scrmode", {1}) +
           call("scrinit", {800, 600, 0, 99}) + call("scrmode", {-6}) + call("scrmode", {-7}) + "cmd end\n");
-    const int32_t expected[] = {640, 480, 16, 640, 0, 0, 0, 800, 600};  // bottom of the stack first
+    // DirectDraw keeps the depth it has; scrmode(1) takes the screen to full screen, and the
+    // next scrinit brings it back to window mode, answering the back end (1).
+    const int32_t expected[] = {640, 480, 32, 640, 0, 1, 1, 800, 600};  // bottom of the stack first
     const int count = static_cast<int>(std::size(expected));
     ASSERT_EQ(h.stackDepth(), count);
     for (int i = 0; i < count; ++i) EXPECT_EQ(h.stackInt(count - 1 - i), expected[i]) << i;

@@ -1,6 +1,7 @@
 // The vela program plays the demo game headless to its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,9 +82,39 @@ TEST(DemoGame, TheScreenshotShowsTheSpritesOverTheSky) {
         return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
     };
     EXPECT_EQ(pixel(271, 55), 0xFAD23Cu);  // the emblem's centre drawn into the sky frame
-    EXPECT_EQ(pixel(55, 181), 0xFAD23Cu);  // and on its own sprite at (24, 150)
+    EXPECT_EQ(pixel(220, 218), 0xF0C850u);  // the yellow button's sprite
     EXPECT_EQ(pixel(16, 16), 0xFF0000u);  // the label's red and blue border at (16, 16): the blue
     EXPECT_NE(pixel(17, 16), 0x0000FFu);  // is left out, the sky shows through
+}
+
+// The player's clicks and keys, replayed: two stripes by the button, one by Return, then
+// Escape. The last screen must be the expected picture to the pixel (set VELA_UPDATE_EXPECTED
+// to write a new one after a deliberate change of the demo).
+TEST(DemoGame, AReplayedPlayerGivesTheExpectedLastScreen) {
+    fs::path data = fs::path(VELA_SOURCE_DIR) / "tests" / "data";
+    fs::path shotPath = fs::temp_directory_path() / ("vela-demo-clicks-" + std::to_string(std::random_device{}()) + ".png");
+    DemoRun run("--headless --virtual-clock --run-ms 10000 --input \"" + (data / "demo-clicks.input").string() +
+                "\" --screenshot \"" + shotPath.string() + "\"");
+    ASSERT_EQ(run.status, 0) << run.output();
+    std::string shot = readFile(shotPath);
+    fs::remove(shotPath);
+    fs::path expectedPath = data / "demo-clicks.png";
+    if (std::getenv("VELA_UPDATE_EXPECTED")) std::ofstream(expectedPath, std::ios::binary) << shot;
+    std::string expected = readFile(expectedPath);
+    auto decode = [](const std::string& png) {
+        return vela::platform::readPng({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
+    };
+    vela::platform::PngReadResult got = decode(shot);
+    vela::platform::PngReadResult want = decode(expected);
+    ASSERT_TRUE(got.ok) << got.error;
+    ASSERT_TRUE(want.ok) << want.error;
+    ASSERT_EQ(got.image.width, want.image.width);
+    ASSERT_EQ(got.image.height, want.image.height);
+    size_t differing = 0;
+    for (size_t i = 0; i < got.image.rgba.size(); i += 4) {
+        differing += !std::equal(&got.image.rgba[i], &got.image.rgba[i] + 4, &want.image.rgba[i]);
+    }
+    EXPECT_EQ(differing, 0u) << "pixels differ from " << expectedPath;
 }
 
 TEST(DemoGame, TraceNamesEveryCommandWithTaskScriptAndPosition) {

@@ -1,5 +1,7 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -11,7 +13,9 @@
 namespace vela::platform {
 
 void VirtualClock::sleepMs(int32_t milliseconds) {
-    if (milliseconds > 0) ticks_ += int64_t{milliseconds} * 1000;
+    if (milliseconds <= 0) return;
+    ticks_ += int64_t{milliseconds} * 1000;
+    moved();
 }
 
 int64_t RealClock::counter() {
@@ -60,19 +64,82 @@ BoxAnswer HeadlessDialogs::messageBox(const MessageBoxRequest& request) {
     return answer;
 }
 
+void HeadlessDisplay::resize(int32_t screenWidth, int32_t screenHeight) {
+    if (screenWidth == width && screenHeight == height) return;
+    width = screenWidth;
+    height = screenHeight;
+    shown.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+}
+
 void HeadlessDisplay::present(const uint32_t* bottomUpRows, int32_t screenWidth, int32_t screenHeight,
                               const ScreenRect& box) {
-    if (screenWidth != width || screenHeight != height) {
-        width = screenWidth;
-        height = screenHeight;
-        shown.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    }
+    resize(screenWidth, screenHeight);
     for (int32_t y = box.top; y <= box.bottom; ++y) {
         const uint32_t* row = bottomUpRows + static_cast<ptrdiff_t>(height - 1 - y) * width;
         uint32_t* out = shown.data() + static_cast<ptrdiff_t>(y) * width;
         for (int32_t x = box.left; x <= box.right; ++x) out[x] = row[x] & 0xFFFFFFu;
     }
     ++presentations;
+}
+
+namespace {
+
+// One channel of a packed pixel widened back to eight bits (its top bits repeated below).
+uint32_t channelByte(uint32_t pixel, uint32_t mask) {
+    if (mask == 0) return 0;
+    int shift = std::countr_zero(mask);
+    int bits = std::popcount(mask);
+    uint32_t value = (pixel & mask) >> shift;
+    uint32_t widened = bits >= 8 ? value >> (bits - 8) : value << (8 - bits);
+    for (int filled = bits; filled < 8; filled += bits) widened |= widened >> bits;
+    return widened & 0xFF;
+}
+
+}  // namespace
+
+void HeadlessDisplay::presentSurface(const uint8_t* rows, int32_t pitch, int32_t screenWidth,
+                                     int32_t screenHeight, const ScreenRect& box) {
+    resize(screenWidth, screenHeight);
+    int32_t bytesPerPixel = format.bitsPerPixel / 8;
+    for (int32_t y = box.top; y <= box.bottom; ++y) {
+        const uint8_t* row = rows + static_cast<ptrdiff_t>(y) * pitch;
+        uint32_t* out = shown.data() + static_cast<ptrdiff_t>(y) * width;
+        for (int32_t x = box.left; x <= box.right; ++x) {
+            uint32_t pixel = 0;
+            for (int32_t b = 0; b < bytesPerPixel; ++b) pixel |= uint32_t{row[x * bytesPerPixel + b]} << (8 * b);
+            out[x] = channelByte(pixel, format.redMask) << 16 | channelByte(pixel, format.greenMask) << 8 |
+                     channelByte(pixel, format.blueMask);
+        }
+    }
+    ++presentations;
+}
+
+void HeadlessDisplay::clear() { std::fill(shown.begin(), shown.end(), 0u); }
+
+std::vector<DisplayMode> HeadlessDisplayModes::modes(int32_t screenWidth, int32_t screenHeight) {
+    std::vector<DisplayMode> list;
+    for (DisplayMode common : {DisplayMode{800, 600, 16}, DisplayMode{800, 600, 32}, DisplayMode{1024, 768, 32},
+                               DisplayMode{1280, 720, 32}}) {
+        list.push_back(common);
+    }
+    if (offerScreenSize) list.push_back(DisplayMode{screenWidth, screenHeight, desktopMode.depth});
+    list.push_back(desktopMode);
+    return list;
+}
+
+ModeChange HeadlessDisplayModes::change(const DisplayMode& mode) {
+    if (answer == ModeChange::Successful) changed = mode;
+    return answer;
+}
+
+void HeadlessDisplayModes::virtualDesktopSize(int32_t& width, int32_t& height) {
+    width = desktopMode.width;
+    height = desktopMode.height;
+}
+
+void HeadlessWindow::clientSize(int32_t& width, int32_t& height) {
+    width = placement.width;
+    height = placement.height;
 }
 
 bool HeadlessWindow::create(std::string_view captionCp932) {
@@ -147,6 +214,8 @@ HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) {
     dialogs_.echoToStderr = options.echoBoxes;
     desktop_.echoToStderr = options.echoBoxes;
     desktop_.openForReal = options.openDocuments;
+    sound_.setClock(*clock_, virtualClock_ != nullptr, options.audioOut);
+    if (virtualClock_) virtualClock_->onMoved = [this](int64_t ticks) { sound_.clockMoved(ticks); };
 }
 
 }  // namespace vela::platform

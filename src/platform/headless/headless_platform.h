@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_sound_device.h"
 #include "platform/platform.h"
 #include "platform/system_files.h"
 #include "platform/xdg_desktop.h"
@@ -25,10 +27,21 @@ public:
     int64_t counter() override { return ticks_++; }
     int64_t frequency() override { return kTicksPerSecond; }
     void sleepMs(int32_t milliseconds) override;
-    void setMs(int64_t milliseconds) { ticks_ = milliseconds * 1000; }
-    void advanceMs(int64_t milliseconds) { ticks_ += milliseconds * 1000; }
+    void setMs(int64_t milliseconds) {
+        ticks_ = milliseconds * 1000;
+        moved();
+    }
+    void advanceMs(int64_t milliseconds) {
+        ticks_ += milliseconds * 1000;
+        moved();
+    }
+    // Told the new time whenever the clock is moved (the sound device mixes up to it).
+    std::function<void(int64_t ticks)> onMoved;
 
 private:
+    void moved() {
+        if (onMoved) onMoved(ticks_);
+    }
     int64_t ticks_ = 0;
 };
 
@@ -61,15 +74,6 @@ private:
     std::mutex shownLock;
 };
 
-class HeadlessWindow final : public Window {
-public:
-    bool create(std::string_view captionCp932) override;
-    void setCaption(std::string_view captionCp932) override { caption = captionCp932; }
-    void destroy() override { exists = false; }
-    bool exists = false;
-    std::string caption;  // code page 932
-};
-
 class HeadlessEvents final : public Events {
 public:
     bool poll(Event& event) override;
@@ -77,15 +81,70 @@ public:
     std::vector<Event> pending;  // events a test or a replay wants delivered, oldest first
 };
 
+// A window that exists only as its state: caption, icon, placement, and a maximise request
+// answered at once with the Maximized event, as a window system does.
+class HeadlessWindow final : public Window {
+public:
+    explicit HeadlessWindow(HeadlessEvents& events) : events_(events) {}
+    bool create(std::string_view captionCp932) override;
+    void setCaption(std::string_view captionCp932) override { caption = captionCp932; }
+    void setIcon(int32_t iconResource) override { icon = iconResource; }
+    void place(const WindowPlacement& newPlacement) override { placement = newPlacement; ++placements; }
+    void maximize() override { events_.post(plainEvent(EventKind::Maximized)); }
+    void clientSize(int32_t& width, int32_t& height) override;
+    void destroy() override { exists = false; }
+    bool exists = false;
+    std::string caption;  // code page 932
+    int32_t icon = kNormalIcon;
+    WindowPlacement placement;
+    int32_t placements = 0;
+
+private:
+    HeadlessEvents& events_;
+};
+
 // Keeps what a window would show: the presented rectangles of the screen image, top row
 // first as 0x00RRGGBB, in an image the size of the last screen presented.
+// A surface in another format is converted back to 0x00RRGGBB by its masks, as a window
+// would show it.
 class HeadlessDisplay final : public Display {
 public:
     void present(const uint32_t* bottomUpRows, int32_t width, int32_t height, const ScreenRect& box) override;
+    PixelFormat surfaceFormat() override { return format; }
+    void presentSurface(const uint8_t* rows, int32_t pitch, int32_t width, int32_t height,
+                        const ScreenRect& box) override;
+    void paintPlaceholder() override { ++placeholderPaints; }
+    void clear() override;
+    void shownImage(std::vector<uint32_t>& pixels, int32_t& shownWidth, int32_t& shownHeight) override {
+        pixels = shown;
+        shownWidth = width;
+        shownHeight = height;
+    }
+    PixelFormat format;  // what surfaceFormat reports; tests set 16 or 24 bits
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t> shown;  // width × height, top row first; empty before any presentation
     int32_t presentations = 0;
+    int32_t placeholderPaints = 0;
+
+private:
+    void resize(int32_t screenWidth, int32_t screenHeight);
+};
+
+// A desktop of 1920 × 1080 in 32 bits whose modes are a few common sizes (none of 640 × 480)
+// and the screen's.
+class HeadlessDisplayModes final : public DisplayModes {
+public:
+    std::vector<DisplayMode> modes(int32_t screenWidth, int32_t screenHeight) override;
+    ModeChange change(const DisplayMode& mode) override;
+    void restoreDesktop() override { changed.reset(); }
+    DisplayMode current() override { return changed ? *changed : desktopMode; }
+    DisplayMode desktop() override { return desktopMode; }
+    void virtualDesktopSize(int32_t& width, int32_t& height) override;
+    DisplayMode desktopMode{1920, 1080, 32};
+    std::optional<DisplayMode> changed;
+    bool offerScreenSize = true;                       // false: a display without the screen's size
+    ModeChange answer = ModeChange::Successful;        // what a change answers
 };
 
 // Records what the engine asks of the cursor; a move is reported back as a MouseMove.
@@ -176,6 +235,7 @@ struct HeadlessOptions {
     bool virtualClock = true;
     bool echoBoxes = true;      // also the requests to open documents
     bool openDocuments = false; // hand shellexec's requests to the desktop's opener
+    std::string audioOut;       // a WAV file that receives the sound mix; empty: none
 };
 
 class HeadlessPlatform final : public Platform {
@@ -186,12 +246,14 @@ public:
     Window& window() override { return window_; }
     Events& events() override { return events_; }
     Display& display() override { return display_; }
+    DisplayModes& displayModes() override { return displayModes_; }
     Cursor& cursor() override { return cursor_; }
     InputMethod& inputMethod() override { return inputMethod_; }
     Joysticks& joysticks() override { return joysticks_; }
     Files& files() override { return files_; }
     Desktop& desktop() override { return desktop_; }
     RemovableMedia& removableMedia() override { return media_; }
+    SoundDevice& sound() override { return sound_; }
 
     VirtualClock* virtualClock() { return virtualClock_; }  // none with the real clock
     HeadlessDialogs& headlessDialogs() { return dialogs_; }
@@ -199,26 +261,30 @@ public:
     HeadlessWindow& headlessWindow() { return window_; }
     HeadlessEvents& headlessEvents() { return events_; }
     HeadlessDisplay& headlessDisplay() { return display_; }
+    HeadlessDisplayModes& headlessDisplayModes() { return displayModes_; }
     HeadlessCursor& headlessCursor() { return cursor_; }
     HeadlessInputMethod& headlessInputMethod() { return inputMethod_; }
     HeadlessJoysticks& headlessJoysticks() { return joysticks_; }
     HeadlessFiles& headlessFiles() { return files_; }
     HeadlessDesktop& headlessDesktop() { return desktop_; }
     HeadlessRemovableMedia& headlessMedia() { return media_; }
+    HeadlessSoundDevice& headlessSound() { return sound_; }
 
 private:
     std::unique_ptr<Clock> clock_;
     VirtualClock* virtualClock_ = nullptr;
     HeadlessDialogs dialogs_;
-    HeadlessWindow window_;
     HeadlessEvents events_;
+    HeadlessWindow window_{events_};
     HeadlessDisplay display_;
+    HeadlessDisplayModes displayModes_;
     HeadlessCursor cursor_{events_};
     HeadlessInputMethod inputMethod_;
     HeadlessJoysticks joysticks_;
     HeadlessFiles files_;
     HeadlessDesktop desktop_;
     HeadlessRemovableMedia media_;
+    HeadlessSoundDevice sound_;
 };
 
 }  // namespace vela::platform

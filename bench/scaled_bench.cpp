@@ -1,0 +1,147 @@
+// The scaled copies onto an 800 × 600 32-bit frame, each run in turns with pixman in one loop
+// so that both see the same machine state: zcopy at 2× beside pixman's nearest-pixel scaling
+// (SRC of an x8r8g8b8 source, or OVER of an a8r8g8b8 one onto a frame without alpha), and
+// hzcopy magnifying 2× (400 × 300 → 800 × 600) or reducing 2× (1600 × 1200 → 800 × 600)
+// beside pixman's bilinear filter. "ratio" is pixman's time over ours: above 1 is faster than
+// pixman. The argument "fast" picks the plain path (0) or the fastest the processor runs (1).
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine.h"
+#include "frame/frame_store.h"
+#include "frame/pixel_path.h"
+#include "frame/pixel_routines.h"
+#include "frame/scaled_copies.h"
+#include "platform/headless/headless_platform.h"
+
+namespace {
+
+constexpr int32_t kWidth = 800, kHeight = 600;
+
+using Clock = std::chrono::steady_clock;
+
+// A frame of random pixels (with alpha: a third transparent, a third opaque) and a pixman
+// image of a copy of its pixels.
+struct Picture {
+    Picture(int32_t width, int32_t height, bool hasAlpha, std::mt19937& random)
+        : frame(vela::createFrame(width, height, 32, hasAlpha ? vela::kModeImage : 0)) {
+        size_t count = static_cast<size_t>(width) * height;
+        for (size_t i = 0; i < count; ++i) {
+            auto value = static_cast<uint32_t>(random());
+            if (hasAlpha && i % 3 != 2) value = i % 3 == 0 ? value & 0xFFFFFFu : value | 0xFF000000u;
+            vela::storePixel32(frame->pixels + i * 4, value);
+        }
+        pixels.assign(reinterpret_cast<uint32_t*>(frame->pixels), reinterpret_cast<uint32_t*>(frame->pixels) + count);
+        image = pixman_image_create_bits(hasAlpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, width, height, pixels.data(),
+                                         width * 4);
+    }
+    ~Picture() { pixman_image_unref(image); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    // pixman samples the source through a transform from destination to source positions.
+    void scaleTo(int32_t width, int32_t height, pixman_filter_t filter) {
+        pixman_transform_t transform;
+        pixman_transform_init_scale(&transform, pixman_double_to_fixed(static_cast<double>(frame->width) / width),
+                                    pixman_double_to_fixed(static_cast<double>(frame->height) / height));
+        pixman_image_set_transform(image, &transform);
+        pixman_image_set_filter(image, filter, nullptr, 0);
+        pixman_image_set_repeat(image, PIXMAN_REPEAT_PAD);
+    }
+
+    std::unique_ptr<vela::Frame> frame;
+    std::vector<uint32_t> pixels;
+    pixman_image_t* image = nullptr;
+};
+
+struct Bench {
+    vela::platform::HeadlessPlatform platform{vela::platform::HeadlessOptions{}};
+    vela::Engine engine{platform};
+    std::mt19937 random{11};
+};
+
+bool choosePath(benchmark::State& state) {
+    if (vela::setPixelPath(state.range(0) != 0 ? vela::PixelPath::Avx2 : vela::PixelPath::Plain)) return true;
+    state.SkipWithError("this processor runs the plain path only");
+    return false;
+}
+
+// Times ours and pixman's alternately in each iteration and reports both and their ratio.
+template <class Ours, class Peer>
+void timeBeside(benchmark::State& state, Ours ours, Peer peer) {
+    Clock::duration oursTime{}, peerTime{};
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        ours();
+        benchmark::ClobberMemory();
+        Clock::time_point middle = Clock::now();
+        peer();
+        benchmark::ClobberMemory();
+        peerTime += Clock::now() - middle;
+        oursTime += middle - start;
+    }
+    auto milliseconds = [&](Clock::duration time) {
+        return std::chrono::duration<double, std::milli>(time).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["ours_ms"] = milliseconds(oursTime);
+    state.counters["peer_ms"] = milliseconds(peerTime);
+    state.counters["ratio"] = milliseconds(peerTime) / milliseconds(oursTime);
+}
+
+// zcopy 400 × 300 → 800 × 600; "alpha" 1 draws an alpha source onto a frame without alpha.
+void BM_ScaledZcopyVsPixmanNearest(benchmark::State& state) {
+    if (!choosePath(state)) return;
+    bool alpha = state.range(1) != 0;
+    Bench bench;
+    Picture source(kWidth / 2, kHeight / 2, alpha, bench.random);
+    Picture destination(kWidth, kHeight, false, bench.random);
+    source.scaleTo(kWidth, kHeight, PIXMAN_FILTER_NEAREST);
+    timeBeside(
+        state,
+        [&] {
+            vela::zcopy(bench.engine, *destination.frame, {0, 0, kWidth, kHeight}, *source.frame,
+                        {0, 0, kWidth / 2, kHeight / 2});
+        },
+        [&] {
+            pixman_image_composite32(alpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, source.image, nullptr, destination.image, 0,
+                                     0, 0, 0, 0, 0, kWidth, kHeight);
+        });
+}
+BENCHMARK(BM_ScaledZcopyVsPixmanNearest)
+    ->ArgNames({"fast", "alpha"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// hzcopy magnifying (argument "reduce" 0) or reducing (1) by 2 into 800 × 600.
+void BM_ScaledHzcopyVsPixmanBilinear(benchmark::State& state) {
+    if (!choosePath(state)) return;
+    bool reduce = state.range(1) != 0;
+    Bench bench;
+    int32_t sourceWidth = reduce ? kWidth * 2 : kWidth / 2, sourceHeight = reduce ? kHeight * 2 : kHeight / 2;
+    Picture source(sourceWidth, sourceHeight, true, bench.random);
+    Picture destination(kWidth, kHeight, true, bench.random);
+    source.scaleTo(kWidth, kHeight, PIXMAN_FILTER_BILINEAR);
+    timeBeside(
+        state,
+        [&] {
+            vela::hzcopy(bench.engine, *destination.frame, {0, 0, kWidth, kHeight}, *source.frame,
+                         {0, 0, sourceWidth, sourceHeight});
+        },
+        [&] {
+            pixman_image_composite32(PIXMAN_OP_SRC, source.image, nullptr, destination.image, 0, 0, 0, 0, 0, 0, kWidth,
+                                     kHeight);
+        });
+}
+BENCHMARK(BM_ScaledHzcopyVsPixmanBilinear)
+    ->ArgNames({"fast", "reduce"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

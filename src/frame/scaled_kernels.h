@@ -1,0 +1,61 @@
+// The per-row work of the fast scaled copies between two 32-bit frames, in AVX2 forms that
+// give exactly the bytes of the plain per-pixel rules. Source columns come from tables made
+// once per call; a column of -1 lies outside the source and reads as 0.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vela {
+
+constexpr int32_t kScaledLanes = 8;  // destination pixels a SIMD step handles
+
+// Where the source columns of a group of eight destination pixels all lie within eight
+// neighbouring source pixels, one load fetches them: the group's window start (else -1) and
+// each column's place in its window. A second column list (the right neighbours of the
+// magnifying copy) may share the windows.
+struct ColumnWindows {
+    std::vector<int32_t> starts;         // one per whole group of eight
+    std::vector<int32_t> firstOffsets;   // one per column
+    std::vector<int32_t> secondOffsets;  // one per column, when a second list was given
+};
+ColumnWindows columnWindows(const std::vector<int32_t>& first, const std::vector<int32_t>* second, int32_t sourceWidth);
+
+// The source columns of a destination row segment.
+struct SampledColumns {
+    const int32_t* columns = nullptr;
+    const int32_t* windowStarts = nullptr;
+    const int32_t* windowOffsets = nullptr;
+};
+
+// One destination row of the magnifying filtered copy: the source rows above and below and,
+// per destination pixel, the left and right source columns (kept inside the source) and the
+// horizontal fraction in 1/256.
+struct MagnifiedRow {
+    const uint8_t* upper = nullptr;
+    const uint8_t* lower = nullptr;
+    const int32_t* left = nullptr;
+    const int32_t* right = nullptr;
+    const int32_t* fractions = nullptr;
+    int32_t verticalFraction = 0;
+    const int32_t* windowStarts = nullptr;  // shared by left and right
+    const int32_t* leftOffsets = nullptr;
+    const int32_t* rightOffsets = nullptr;
+};
+
+struct ScaledKernels {
+    // Each pixel := the source word of its column (0 for -1).
+    void (*gatherWords)(const uint8_t* sourceRow, const SampledColumns& columns, int32_t count, uint8_t* destination);
+    // Each pixel := the source word of its column drawn with plotSkip (blendOver unless its
+    // alpha is 0); -1 draws nothing.
+    void (*gatherOver)(const uint8_t* sourceRow, const SampledColumns& columns, int32_t count, uint8_t* destination);
+    // Each pixel := squaredMix of its four neighbours.
+    void (*magnify)(const MagnifiedRow& row, int32_t count, uint8_t* destination);
+};
+
+// The plain forms, which the SIMD forms finish their rows with.
+const ScaledKernels& plainScaledKernels();
+// The AVX2 forms; none in a build for processors without them.
+const ScaledKernels* avx2ScaledKernels();
+
+}  // namespace vela

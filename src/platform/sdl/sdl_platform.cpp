@@ -1,0 +1,33 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+namespace vela::platform {
+
+std::unique_ptr<SdlPlatform> SdlPlatform::open(const SdlWindowOptions& options, std::string& error) {
+    // Closing the window asks the game (a close event), it does not quit on its own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<SdlPlatform>(new SdlPlatform(options));
+}
+
+SdlPlatform::SdlPlatform(const SdlWindowOptions& options)
+    : window_(options, pending_),
+      dialogs_(window_),
+      events_(window_, pending_),
+      cursor_(window_),
+      inputMethod_(window_) {
+    SDL_StartTextInput();
+    sound_.setClock(clock_, false, "");
+}
+
+SdlPlatform::~SdlPlatform() {
+    window_.destroy();
+    SDL_Quit();
+}
+
+}  // namespace vela::platform

@@ -1,0 +1,78 @@
+// The game window on SDL2: the window itself and what it shows. The screen image goes into a
+// streaming texture of the screen's size, drawn magnified without blending onto a renderer
+// chosen so that presenting stays cheap (a software GL would cost several times more than
+// SDL's own software renderer).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/screen_scaling.h"
+
+namespace vela::platform {
+
+struct SdlWindowOptions {
+    int32_t scale = 0;  // the window's magnification; 0: the largest whole factor that fits the desktop
+};
+
+class SdlScreenWindow final : public Window, public Display {
+public:
+    SdlScreenWindow(const SdlWindowOptions& options, std::deque<Event>& engineEvents);
+    ~SdlScreenWindow() override;
+    SdlScreenWindow(const SdlScreenWindow&) = delete;
+    SdlScreenWindow& operator=(const SdlScreenWindow&) = delete;
+
+    // Window
+    bool create(std::string_view captionCp932) override;
+    void setCaption(std::string_view captionCp932) override;
+    void setIcon(int32_t iconResource) override;
+    void place(const WindowPlacement& placement) override;
+    void maximize() override;
+    void clientSize(int32_t& width, int32_t& height) override;
+    void destroy() override;
+
+    // Display
+    void present(const uint32_t* bottomUpRows, int32_t width, int32_t height, const ScreenRect& box) override;
+    PixelFormat surfaceFormat() override { return PixelFormat{}; }
+    void presentSurface(const uint8_t* rows, int32_t pitch, int32_t width, int32_t height,
+                        const ScreenRect& box) override;
+    void paintPlaceholder() override;
+    void clear() override;
+    void shownImage(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) override;
+
+    // For the events: the game pixel under a point of the window (in window coordinates).
+    void gamePointOf(int32_t windowX, int32_t windowY, int32_t& gameX, int32_t& gameY);
+    // The window point at the top-left corner of a game pixel.
+    void windowPointOf(int32_t gameX, int32_t gameY, int32_t& windowX, int32_t& windowY);
+    SDL_Window* sdlWindow() { return window_; }
+    const char* rendererName() const { return rendererName_.c_str(); }
+    // Reads back what the window shows now, as 0x00RRGGBB top row first at the output's size.
+    bool readBack(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
+
+private:
+    bool createRenderer();
+    bool ensureTexture(int32_t width, int32_t height);
+    void updateTexture(const ScreenRect& box);
+    ScaledView view();
+    void redraw();
+    void drawPicture();  // the black border and the magnified screen, not yet presented
+
+    SdlWindowOptions options_;
+    std::deque<Event>& engineEvents_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::string rendererName_;
+    int32_t textureWidth_ = 0, textureHeight_ = 0;
+    std::vector<uint32_t> shown_;  // the texture's pixels, top row first, kept for screenshots
+    int32_t screenWidth_ = 640, screenHeight_ = 480;  // before the game makes its screen
+    bool fullScreen_ = false;
+    bool showingPlaceholder_ = false;
+};
+
+}  // namespace vela::platform

@@ -1,0 +1,214 @@
+// The sound and media group (0x500 and up): the voice, the 32 sound slots, one-shot clips
+// from arrays, and remaining times. MIDI, CD audio, the mixer and movies are not in this
+// version: their commands take their arguments, give their neutral results and note in the
+// error log that the feature is missing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "messages.h"
+#include "script/arguments.h"
+#include "script/command_groups.h"
+#include "script/command_names.h"
+#include "script/script_error.h"
+#include "shell/error_log.h"
+#include "shell/error_report.h"
+#include "sound/sound_device_setup.h"
+#include "sound/stream_playback.h"
+
+namespace vela {
+
+namespace {
+
+constexpr int32_t kPcmswResult = -1;
+constexpr int32_t kMixerLineMissing = -2;
+constexpr int32_t kMovieNotPlaying = -1;
+
+void skipInts(Engine& engine, ScriptTask& task, int count) {
+    for (int i = 0; i < count; ++i) ngetint(engine, task);
+}
+
+void logNotBuilt(Engine& engine, int32_t id, Msg feature) {
+    std::string name(commandName(id));
+    logError(engine, msg(Msg::Information), formatText(msg(Msg::FeatureNotBuilt), name.c_str(), msg(feature).c_str()));
+}
+
+void releaseVoice(Engine& engine) {
+    SoundState& sound = engine.sound;
+    if (!sound.voice) return;
+    releaseStream(engine, *sound.voice);
+    sound.voice.reset();
+}
+
+// The slot a command names, or none after a script warning (an index outside 0-31, or an
+// empty slot where the command needs a stream).
+StreamRecord* slotFor(Engine& engine, ScriptTask& task, int32_t id, int32_t slot, bool emptyRefused) {
+    std::string name(commandName(id));
+    if (slot < 0 || slot >= kSoundSlotCount) {
+        scriptWarning(engine, task, name, formatText(msg(Msg::SoundSlotOutOfRange), slot));
+        return nullptr;
+    }
+    StreamRecord* record = engine.sound.slots[static_cast<size_t>(slot)].get();
+    if (!record && emptyRefused) scriptWarning(engine, task, name, formatText(msg(Msg::SoundSlotEmpty), slot));
+    return record;
+}
+
+void cmdVoice(Engine& engine, ScriptTask& task) {
+    int32_t mode = ngetint(engine, task);
+    int32_t pan = ngetint(engine, task);
+    int32_t volume = ngetint(engine, task);
+    int32_t priority = ngetint(engine, task);
+    Value* name = ngetvar(engine, task);
+    switch (typeOf(name)) {
+        case VT_VOID:
+            releaseValue(engine, name);
+            releaseVoice(engine);
+            return;
+        case VT_STRING: {
+            std::string file(stringText(name->string));
+            releaseValue(engine, name);
+            releaseVoice(engine);
+            engine.sound.voice = std::make_unique<StreamRecord>();
+            openStream(engine, *engine.sound.voice, file, kUnityGain);
+            startStream(engine, *engine.sound.voice, static_cast<uint32_t>(priority), volume, pan, mode);
+            return;
+        }
+        default:
+            releaseValue(engine, name);
+            warnBox(engine, msg(Msg::SoundFileNameInvalid), msg(Msg::WavePlayback));
+            return;
+    }
+}
+
+void cmdSndload(Engine& engine, ScriptTask& task) {
+    int32_t gain = ngetint(engine, task);
+    Value* name = ngetvar(engine, task);
+    const StringData* text = valueText(engine, name);
+    std::string file = text ? std::string(stringText(text)) : std::string();
+    releaseValue(engine, name);
+    int32_t slot = allocateSlot(engine);
+    if (slot < 0) {
+        platform::MessageBoxRequest request;
+        request.text = msg(Msg::SoundSlotsExhausted);
+        request.caption = msg(Msg::SoundSlotCreation);
+        request.ownedByWindow = true;
+        engine.platform.dialogs().messageBox(request);
+        Value* empty = newValue(engine);
+        if (empty) {
+            empty->type = VT_VOID;
+            empty->integer = 0;
+        }
+        pushValue(engine, task, empty);
+        return;
+    }
+    auto& record = engine.sound.slots[static_cast<size_t>(slot)];
+    record = std::make_unique<StreamRecord>();
+    openStream(engine, *record, file, gain);
+    pushInt(engine, task, slot);
+}
+
+void cmdSndplay(Engine& engine, ScriptTask& task, int32_t id) {
+    int32_t mode = ngetint(engine, task);
+    int32_t pan = ngetint(engine, task);
+    int32_t volume = ngetint(engine, task);
+    int32_t priority = ngetint(engine, task);
+    int32_t slot = ngetint(engine, task);
+    if (StreamRecord* record = slotFor(engine, task, id, slot, true)) {
+        startStream(engine, *record, static_cast<uint32_t>(priority), volume, pan, mode);
+    }
+}
+
+void cmdSndstop(Engine& engine, ScriptTask& task, int32_t id) {
+    int32_t slot = ngetint(engine, task);
+    if (StreamRecord* record = slotFor(engine, task, id, slot, true)) stopStream(engine, *record);
+}
+
+void cmdSndfree(Engine& engine, ScriptTask& task, int32_t id) {
+    int32_t slot = ngetint(engine, task);
+    if (StreamRecord* record = slotFor(engine, task, id, slot, false)) {
+        releaseStream(engine, *record);
+        engine.sound.slots[static_cast<size_t>(slot)].reset();
+    }
+}
+
+void cmdSndrest(Engine& engine, ScriptTask& task, int32_t id) {
+    int32_t slot = ngetint(engine, task);
+    bool inRange = slot >= 0 && slot < kSoundSlotCount;
+    StreamRecord* record = slotFor(engine, task, id, slot, false);
+    pushInt(engine, task, inRange ? streamRemaining(engine, record) : 0);
+}
+
+// The array's elements as 16-bit samples: the low half of each stored value.
+void cmdPcmplay(Engine& engine, ScriptTask& task) {
+    VarRecord* array = ngetbody(engine, task);
+    int32_t loop = ngetint(engine, task);
+    int32_t pan = ngetint(engine, task);
+    int32_t volume = ngetint(engine, task);
+    int32_t priority = ngetint(engine, task);
+    if (!array) return;
+    size_t count = array->dim1 == 0 ? 1 : array->elements.size();
+    std::vector<uint8_t> samples(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        const Value* element = array->elements[i];
+        uint32_t stored = element ? static_cast<uint32_t>(element->integer) : 0;
+        samples[2 * i] = static_cast<uint8_t>(stored & 0xFF);
+        samples[2 * i + 1] = static_cast<uint8_t>((stored >> 8) & 0xFF);
+    }
+    playClip(engine, samples, static_cast<uint32_t>(priority), volume, pan, loop != 0);
+}
+
+// The commands of the features still to come: arguments taken, neutral results.
+void cmdNotBuilt(Engine& engine, ScriptTask& task, int32_t id) {
+    switch (id) {
+        case 0x500:  // midiplay name, loop
+            skipInts(engine, task, 1);
+            releaseValue(engine, ngetvar(engine, task));
+            return logNotBuilt(engine, id, Msg::FeatureMidi);
+        case 0x501: return logNotBuilt(engine, id, Msg::FeatureMidi);  // midistop
+        case 0x507:                                                    // midisw switch
+            skipInts(engine, task, 1);
+            logNotBuilt(engine, id, Msg::FeatureMidi);
+            return pushInt(engine, task, 0);
+        case 0x509: skipInts(engine, task, 2); return logNotBuilt(engine, id, Msg::FeatureCd);  // cdplay
+        case 0x50A: return logNotBuilt(engine, id, Msg::FeatureCd);                             // cdstop
+        case 0x50B:  // movieplay name, x, y, width, height, volume
+            skipInts(engine, task, 5);
+            releaseValue(engine, ngetvar(engine, task));
+            return logNotBuilt(engine, id, Msg::FeatureMovie);
+        case 0x50D:  // mixer line, value
+            skipInts(engine, task, 2);
+            logNotBuilt(engine, id, Msg::FeatureMixer);
+            return pushInt(engine, task, kMixerLineMissing);
+        case 0x510:  // moviemode
+            logNotBuilt(engine, id, Msg::FeatureMovie);
+            return pushInt(engine, task, 0);
+        case 0x511:  // moviestat
+            logNotBuilt(engine, id, Msg::FeatureMovie);
+            return pushInt(engine, task, kMovieNotPlaying);
+        case 0x512: return logNotBuilt(engine, id, Msg::FeatureMovie);                              // moviestop
+        case 0x513: skipInts(engine, task, 2); return logNotBuilt(engine, id, Msg::FeatureMovie);  // movieseek
+        case 0x514: skipInts(engine, task, 1); return logNotBuilt(engine, id, Msg::FeatureMovie);  // movievol
+        default: return unassignedCommand(engine, task, id);
+    }
+}
+
+}  // namespace
+
+void soundCommand(Engine& engine, ScriptTask& task, int32_t id) {
+    switch (id) {
+        case 0x502: return cmdVoice(engine, task);
+        case 0x503: return cmdSndload(engine, task);
+        case 0x504: return cmdSndplay(engine, task, id);
+        case 0x505: return cmdSndstop(engine, task, id);
+        case 0x506: return cmdSndfree(engine, task, id);
+        case 0x508:  // pcmsw: its argument is ignored
+            skipInts(engine, task, 1);
+            return pushInt(engine, task, kPcmswResult);
+        case 0x50C: return pushInt(engine, task, streamRemaining(engine, engine.sound.voice.get()));
+        case 0x50E: return cmdPcmplay(engine, task);
+        case 0x50F: return cmdSndrest(engine, task, id);
+        default: return cmdNotBuilt(engine, task, id);
+    }
+}
+
+}  // namespace vela

@@ -1,0 +1,28 @@
+// What the sound subsystem keeps for the run: whether the device is up, the 32 numbered
+// slots, the voice and the last one-shot clip.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/sound_device.h"
+#include "sound/stream_record.h"
+
+namespace vela {
+
+inline constexpr int32_t kSoundSlotCount = 32;
+
+// soundState values.
+inline constexpr int32_t kSoundUntried = 0;
+inline constexpr int32_t kSoundReady = 1;
+inline constexpr int32_t kSoundFailed = -1;  // no further attempts this run
+
+struct SoundState {
+    int32_t soundState = kSoundUntried;
+    std::array<std::unique_ptr<StreamRecord>, kSoundSlotCount> slots;
+    std::unique_ptr<StreamRecord> voice;
+    std::unique_ptr<platform::SoundBuffer> clip;
+};
+
+}  // namespace vela

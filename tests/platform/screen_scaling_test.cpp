@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "platform/screen_scaling.h"
+
+namespace vela::platform {
+namespace {
+
+TEST(ScreenScaling, TheWindowTakesTheLargestWholeFactorThatFits) {
+    EXPECT_EQ(windowFactor(640, 480, 1920, 1040), 2);
+    EXPECT_EQ(windowFactor(800, 600, 1366, 728), 1);
+    EXPECT_EQ(windowFactor(800, 600, 700, 500), 1);  // never below 1
+    EXPECT_EQ(windowFactor(320, 240, 3840, 2100), 8);
+}
+
+TEST(ScreenScaling, FullScreenKeepsTheAspectWithBlackBorders) {
+    ScaledView wide = fitScreen(640, 480, 1920, 1080, false);
+    EXPECT_EQ(wide.width, 1440);
+    EXPECT_EQ(wide.height, 1080);
+    EXPECT_EQ(wide.x, 240);
+    EXPECT_EQ(wide.y, 0);
+    EXPECT_TRUE(wide.wholeFactor == false);
+    ScaledView whole = fitScreen(640, 480, 1920, 1080, true);
+    EXPECT_EQ(whole.width, 1280);
+    EXPECT_EQ(whole.x, 320);
+    EXPECT_EQ(whole.y, 60);
+    EXPECT_TRUE(whole.wholeFactor);
+}
+
+// Every output pixel maps to the game pixel whose magnified square holds it, and the corner
+// of each game pixel maps back to it, on a whole and on an uneven factor.
+TEST(ScreenScaling, PointsMapExactlyBothWays) {
+    for (bool preferWhole : {true, false}) {
+        ScaledView view = fitScreen(640, 480, 1920, 1080, preferWhole);
+        for (int32_t gx : {0, 1, 319, 638, 639}) {
+            int32_t px = 0, py = 0;
+            outputPoint(view, gx, 5, px, py);
+            int32_t backX = 0, backY = 0;
+            gamePoint(view, px, py, backX, backY);
+            EXPECT_EQ(backX, gx);
+            EXPECT_EQ(backY, 5);
+            gamePoint(view, px - 1, py - 1, backX, backY);  // the last pixel of the one before
+            EXPECT_EQ(backX, gx - 1);
+            EXPECT_EQ(backY, 4);
+        }
+        int32_t gx = 0, gy = 0;
+        gamePoint(view, 0, 0, gx, gy);  // the left border: negative columns
+        EXPECT_LT(gx, 0);
+    }
+}
+
+}  // namespace
+}  // namespace vela::platform
