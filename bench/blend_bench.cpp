@@ -40,7 +40,9 @@ struct Bench {
     std::unique_ptr<vela::Frame> frame(bool hasAlpha) {
         std::unique_ptr<vela::Frame> frame = vela::createFrame(kWidth, kHeight, 32, hasAlpha ? vela::kModeImage : 0);
         for (int32_t y = 0; y < kHeight; ++y) {
-            for (int32_t x = 0; x < kWidth; ++x) vela::storePixel32(vela::pixelAddress(*frame, x, y), static_cast<uint32_t>(random()));
+            for (int32_t x = 0; x < kWidth; ++x) {
+                vela::storePixel32(vela::pixelAddress(*frame, x, y), static_cast<uint32_t>(random()));
+            }
         }
         return frame;
     }
@@ -65,7 +67,8 @@ struct PixmanImage {
     PixmanImage(const vela::Frame& frame, pixman_format_code_t format)
         : pixels(frame.pixels, frame.pixels + static_cast<size_t>(frame.width) * frame.height * (frame.depth / 8)) {
         int stride = frame.width * frame.depth / 8;
-        image = pixman_image_create_bits(format, frame.width, frame.height, reinterpret_cast<uint32_t*>(pixels.data()), stride);
+        image = pixman_image_create_bits(format, frame.width, frame.height, reinterpret_cast<uint32_t*>(pixels.data()),
+                                         stride);
     }
     ~PixmanImage() { pixman_image_unref(image); }
     PixmanImage(const PixmanImage&) = delete;
@@ -125,10 +128,12 @@ void BM_BlendcopyVsPixmanOverSolidMask(benchmark::State& state) {
     pixman_image_t* mask = solidMask(kLevel * 255 / 256);
     runInTurns(
         state, *destination, pixmanDestination.pixels,
-        [&] { vela::blendcopy(bench.engine, *source, *destination, {0, 0, 0, 0, kWidth, rows}, kLevel); },
         [&] {
-            pixman_image_composite32(PIXMAN_OP_OVER, pixmanSource.image, mask, pixmanDestination.image, 0, 0, 0, 0, 0, 0,
-                                     kWidth, rows);
+            vela::blendcopy(bench.engine, *source, *destination, {0, 0, 0, 0, kWidth, rows}, kLevel);
+        },
+        [&] {
+            pixman_image_composite32(PIXMAN_OP_OVER, pixmanSource.image, mask, pixmanDestination.image, 0, 0, 0, 0, 0,
+                                     0, kWidth, rows);
         });
     pixman_image_unref(mask);
 }

@@ -36,8 +36,9 @@ std::unique_ptr<vela::Frame> picture() {
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
             uint32_t noise = random() & 0x0F0F0F;
-            uint32_t value = (static_cast<uint32_t>(x * 255 / kWidth) << 16 | static_cast<uint32_t>(y * 255 / kHeight) << 8 |
-                              static_cast<uint32_t>((x + y) & 0xFF)) ^ noise;
+            uint32_t value = (static_cast<uint32_t>(x * 255 / kWidth) << 16 |
+                              static_cast<uint32_t>(y * 255 / kHeight) << 8 | static_cast<uint32_t>((x + y) & 0xFF)) ^
+                             noise;
             vela::storePixel32(vela::pixelAddress(*frame, x, y), 0xFF000000u | value);
         }
     }
@@ -47,7 +48,8 @@ std::unique_ptr<vela::Frame> picture() {
 // pixman's images of the same picture (its rows top-down) and of a destination, and the
 // transform from destination to source coordinates: the same turn about the centre.
 struct PixmanRotation {
-    explicit PixmanRotation(const vela::Frame& source) : sourcePixels(size_t{kWidth} * kHeight), targetPixels(sourcePixels.size()) {
+    explicit PixmanRotation(const vela::Frame& source)
+        : sourcePixels(size_t{kWidth} * kHeight), targetPixels(sourcePixels.size()) {
         for (int32_t y = 0; y < kHeight; ++y) {
             for (int32_t x = 0; x < kWidth; ++x) {
                 sourcePixels[size_t(y) * kWidth + size_t(x)] = vela::loadPixel32(vela::pixelAddress(source, x, y));
@@ -114,8 +116,12 @@ void BM_CopyrotVsPixmanBilinearRotation(benchmark::State& state) {
         timeInto(theirs, [&] { peer.run(); });
     }
     auto perCall = [&](double total) { return total / static_cast<double>(state.iterations()); };
-    auto milliseconds = [&](Clock::duration time) { return perCall(std::chrono::duration<double, std::milli>(time).count()); };
-    auto processorMilliseconds = [&](std::clock_t time) { return perCall(1000.0 * static_cast<double>(time) / CLOCKS_PER_SEC); };
+    auto milliseconds = [&](Clock::duration time) {
+        return perCall(std::chrono::duration<double, std::milli>(time).count());
+    };
+    auto processorMilliseconds = [&](std::clock_t time) {
+        return perCall(1000.0 * static_cast<double>(time) / CLOCKS_PER_SEC);
+    };
     state.counters["ours_ms"] = milliseconds(ours.wall);
     state.counters["peer_ms"] = milliseconds(theirs.wall);
     state.counters["ratio"] = milliseconds(theirs.wall) / milliseconds(ours.wall);

@@ -48,7 +48,8 @@ bool clipPlaces(std::array<Place, N>& places, int64_t& w, int64_t& h) {
 int32_t narrow(int64_t value) { return static_cast<int32_t>(value); }
 
 bool clipBlend(const Frame& destination, const Frame& first, const Frame& second, BlendRect& rect) {
-    std::array<Place, 3> places{{{&destination, rect.dx, rect.dy}, {&first, rect.ax, rect.ay}, {&second, rect.bx, rect.by}}};
+    std::array<Place, 3> places{
+        {{&destination, rect.dx, rect.dy}, {&first, rect.ax, rect.ay}, {&second, rect.bx, rect.by}}};
     int64_t w = rect.w, h = rect.h;
     if (!clipPlaces(places, w, h)) return false;
     rect = {narrow(places[0].x), narrow(places[0].y), narrow(places[1].x), narrow(places[1].y),
@@ -259,7 +260,8 @@ void layerCopy(Engine& engine, Frame& destination, Frame& base, Frame& layer, Bl
     if (!clipBlend(destination, base, layer, rect)) return;
     opacity = std::clamp(opacity, 0, kFullOpacity);
     if (is32(destination) && is32(base) && isAlphaFrame(layer)) {
-        ReadOrder order = readOrder(destination, rect.dx, rect.dy, {{&base, rect.ax, rect.ay}, {&layer, rect.bx, rect.by}});
+        ReadOrder order =
+            readOrder(destination, rect.dx, rect.dy, {{&base, rect.ax, rect.ay}, {&layer, rect.bx, rect.by}});
         LayerKernel rowKernel = kernelsFor(order).*kernel;
         forEachRow(rect.w, rect.h, order, [&](int32_t j) {
             rowKernel(rowPixel(base, rect.ax, rect.ay + j), rowPixel(layer, rect.bx, rect.by + j),
@@ -280,7 +282,9 @@ void layerCopy(Engine& engine, Frame& destination, Frame& base, Frame& layer, Bl
 template <class ByteBlend>
 uint32_t eachColourByte(uint32_t base, uint32_t layer, uint32_t alpha, ByteBlend by) {
     uint32_t result = alpha << 24;
-    for (int shift = 0; shift < 24; shift += 8) result |= by(channel(base, shift), channel(layer, shift), layer >> 24) << shift;
+    for (int shift = 0; shift < 24; shift += 8) {
+        result |= by(channel(base, shift), channel(layer, shift), layer >> 24) << shift;
+    }
     return result;
 }
 
@@ -301,7 +305,9 @@ void acopy(Engine& engine, Frame& destination, Frame& first, Frame& second, Blen
         level = kFullLevel - level;
     }
     if (!prepareAll({&destination, a, b})) return;
-    if (&destination == a) return fadeInto(engine, destination, *b, CopyRect{rect.bx, rect.by, rect.dx, rect.dy, rect.w, rect.h}, level);
+    if (&destination == a) {
+        return fadeInto(engine, destination, *b, CopyRect{rect.bx, rect.by, rect.dx, rect.dy, rect.w, rect.h}, level);
+    }
     if (isAlphaFrame(destination) && isAlphaFrame(*a) && isAlphaFrame(*b)) {
         return alphaMix(engine, destination, *a, *b, rect, level);
     }
@@ -310,8 +316,8 @@ void acopy(Engine& engine, Frame& destination, Frame& first, Frame& second, Blen
 
 void blendcopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect, int32_t level) {
     // The mmx choice only matters for three different frames, which this never is.
-    acopy(engine, destination, destination, source, BlendRect{rect.dx, rect.dy, rect.dx, rect.dy, rect.sx, rect.sy, rect.w, rect.h},
-          level, false);
+    acopy(engine, destination, destination, source,
+          BlendRect{rect.dx, rect.dy, rect.dx, rect.dy, rect.sx, rect.sy, rect.w, rect.h}, level, false);
 }
 
 void acmcopy(Engine& engine, Frame& destination, Frame& source, Frame& under, Frame& mask, MaskRect rect,
@@ -320,8 +326,9 @@ void acmcopy(Engine& engine, Frame& destination, Frame& source, Frame& under, Fr
     if (!clipMask(destination, source, under, mask, rect)) return;
     MaskWeights weights = maskWeights(control.level, control.offset, control.sharpness);
     if (is32(destination) && is32(source) && is32(under)) {
-        ReadOrder order = readOrder(destination, rect.dx, rect.dy,
-                                    {{&source, rect.sx, rect.sy}, {&under, rect.ux, rect.uy}, {&mask, rect.mx, rect.my}});
+        ReadOrder order =
+            readOrder(destination, rect.dx, rect.dy,
+                      {{&source, rect.sx, rect.sy}, {&under, rect.ux, rect.uy}, {&mask, rect.mx, rect.my}});
         const BlendKernels& kernels = kernelsFor(order);
         forEachRow(rect.w, rect.h, order, [&](int32_t j) {
             kernels.maskMix32(rowPixel(source, rect.sx, rect.sy + j), rowPixel(under, rect.ux, rect.uy + j),
@@ -339,8 +346,8 @@ void acmcopy(Engine& engine, Frame& destination, Frame& source, Frame& under, Fr
     reportDrawn(engine, destination, rect.dx, rect.dy, rect.w, rect.h);
 }
 
-void zacmcopy(Engine& engine, Frame& destination, Frame& source, Frame& under, Frame& mask, MaskRect rect,
-              int32_t dw, int32_t dh, MaskControl control) {
+void zacmcopy(Engine& engine, Frame& destination, Frame& source, Frame& under, Frame& mask, MaskRect rect, int32_t dw,
+              int32_t dh, MaskControl control) {
     if (!prepareAll({&destination, &source, &under, &mask}) || !drawnInto(destination)) return;
     FrameRect drawn{rect.dx, rect.dy, dw, dh};
     if (rect.w < 1 || rect.h < 1 || !clipToFrame(destination, drawn)) return;
@@ -361,8 +368,8 @@ void modcopy(Engine& engine, Frame& destination, Frame& source, Frame& map, Blen
     if (!prepareAll({&destination, &source, &map}) || !drawnInto(destination)) return;
     // Clipped at the right and bottom edges only; the pixels whose destination or map
     // position lies left of or above its frame are skipped.
-    int64_t w = std::min<int64_t>({rect.w, int64_t{destination.width} - rect.dx, int64_t{source.width} - rect.ax,
-                                   int64_t{map.width} - rect.bx});
+    int64_t w = std::min<int64_t>(
+        {rect.w, int64_t{destination.width} - rect.dx, int64_t{source.width} - rect.ax, int64_t{map.width} - rect.bx});
     int64_t h = std::min<int64_t>({rect.h, int64_t{destination.height} - rect.dy, int64_t{source.height} - rect.ay,
                                    int64_t{map.height} - rect.by});
     int64_t firstI = std::max<int64_t>({0, -int64_t{rect.dx}, -int64_t{rect.bx}});
@@ -401,10 +408,12 @@ void pscopydiv(Engine& engine, Frame& destination, Frame& base, Frame& layer, Bl
 
 void addcopy(Engine& engine, Frame& destination, Frame& base, Frame& layer, BlendRect rect, int32_t opacity) {
     // Pixel by pixel the opacity is not used; the base's alpha byte is kept.
-    layerCopy(engine, destination, base, layer, rect, opacity, &BlendKernels::add32, [](uint32_t b, uint32_t l, uint32_t) {
-        return eachColourByte(b, l, b >> 24,
-                              [](uint32_t bX, uint32_t lX, uint32_t lA) { return std::min<uint32_t>(255, bX + ((lX * lA) >> 8)); });
-    });
+    layerCopy(engine, destination, base, layer, rect, opacity, &BlendKernels::add32,
+              [](uint32_t b, uint32_t l, uint32_t) {
+                  return eachColourByte(b, l, b >> 24, [](uint32_t bX, uint32_t lX, uint32_t lA) {
+                      return std::min<uint32_t>(255, bX + ((lX * lA) >> 8));
+                  });
+              });
 }
 
 void ovlcopy(Engine& engine, Frame& destination, Frame& base, Frame& layer, BlendRect rect, int32_t opacity) {

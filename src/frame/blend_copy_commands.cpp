@@ -76,7 +76,8 @@ void cmdModcopy(Engine& engine, ScriptTask& task) {
     auto [src, sx, sy, map, mx, my, dest, dx, dy, w, h, level] = readInts<12>(engine, task);
     std::array<FrameArgument, 3> frames{{{src, "modcopy(sour1)"}, {map, "modcopy(sour2)"}, {dest, "modcopy(dest)"}}};
     if (!checkFrames(engine, task, frames)) return;
-    modcopy(engine, *frames[2].frame, *frames[0].frame, *frames[1].frame, BlendRect{dx, dy, sx, sy, mx, my, w, h}, level);
+    modcopy(engine, *frames[2].frame, *frames[0].frame, *frames[1].frame, BlendRect{dx, dy, sx, sy, mx, my, w, h},
+            level);
 }
 
 // pscopydiv: base, bx, by, layer, lx, ly, dest, dx, dy, w, h, opacity.

@@ -1,6 +1,6 @@
 // The AVX2 forms of the blend kernels: eight pixels at a time, the rest of a row by the plain
 // kernels. Every form gives the plain kernel's bytes; the comments say why where the
-// arithmetic differs. The layer modes have no SIMD form yet and use the plain kernels.
+// arithmetic differs.
 #include "frame/blend_kernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -217,8 +217,102 @@ VELA_AVX2 void avx2MaskMix32(const uint8_t* source, const uint8_t* under, const 
                    destination + bytesOf(i), count - i, weights, mmxForm);
 }
 
+// The layer's weighted byte lX × lA / 255 in every 16-bit lane of a half (alpha lanes too).
+VELA_AVX2 inline __m256i weightedLayerHalf(__m256i layer) {
+    return divide255(_mm256_mullo_epi16(layer, alphaInEveryLane(layer)));
+}
+
+// min(255, q × o / 255 + …): the sum q × opacity + d × (255 − opacity) of each lane, made in
+// 32-bit lanes (q runs to 510, so the sum to 130050); from 255 × 255 on the quotient is 255,
+// below it the sum fits 16 bits and divides exactly there.
+VELA_AVX2 inline __m256i limitedMixHalf(__m256i q, __m256i d, __m256i weights) {
+    __m256i low = _mm256_madd_epi16(_mm256_unpacklo_epi16(q, d), weights);
+    __m256i high = _mm256_madd_epi16(_mm256_unpackhi_epi16(q, d), weights);
+    __m256i limit = splat(255 * 255);
+    return divide255(_mm256_packus_epi32(_mm256_min_epu32(low, limit), _mm256_min_epu32(high, limit)));
+}
+
+VELA_AVX2 void avx2Add32(const uint8_t* base, const uint8_t* layer, uint8_t* destination, int32_t count,
+                         int32_t opacity) {
+    __m256i weights = splat(static_cast<uint32_t>(opacity) | static_cast<uint32_t>(255 - opacity) << 16);
+    __m256i opaque = splat(kOpaqueAlpha);
+    int32_t i = 0;
+    for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) {
+        __m256i b = load(base + bytesOf(i)), l = load(layer + bytesOf(i)), d = load(destination + bytesOf(i));
+        __m256i low = limitedMixHalf(_mm256_add_epi16(lowHalf(b), weightedLayerHalf(lowHalf(l))), lowHalf(d), weights);
+        __m256i high =
+            limitedMixHalf(_mm256_add_epi16(highHalf(b), weightedLayerHalf(highHalf(l))), highHalf(d), weights);
+        store(destination + bytesOf(i), _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+    }
+    plainAdd32(base + bytesOf(i), layer + bytesOf(i), destination + bytesOf(i), count - i, opacity);
+}
+
+// overlayByte in 16-bit lanes. With t = (lX − 128) × lA (−32640..32385): under a dark layer
+// ((t + 32640) × 2 × aX) >> 16 is the high half of a 16-bit product; under a light one the
+// inner sum n = (aX << 8) − (((t + 32640) × aX) >> 8) + t lies in 0..32894, and
+// (n × 2 + 65280) / 256 − 256 limited to 0..255 is (n >> 7) − 1 limited the same way.
+VELA_AVX2 inline __m256i overlayHalf(__m256i a, __m256i l) {
+    __m256i t = _mm256_mullo_epi16(_mm256_sub_epi16(l, splat16(128)), alphaInEveryLane(l));
+    __m256i lifted = _mm256_add_epi16(t, splat16(32640));  // 0..65025, unsigned
+    __m256i dark = _mm256_mulhi_epu16(_mm256_add_epi16(lifted, lifted), a);
+    __m256i productShifted = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(lifted, a), 8),
+                                             _mm256_srli_epi16(_mm256_mullo_epi16(lifted, a), 8));
+    __m256i inner = _mm256_add_epi16(_mm256_sub_epi16(_mm256_slli_epi16(a, 8), productShifted), t);
+    __m256i light = _mm256_sub_epi16(_mm256_srli_epi16(inner, 7), splat16(1));
+    light = _mm256_min_epi16(_mm256_max_epi16(light, _mm256_setzero_si256()), splat16(255));
+    return _mm256_blendv_epi8(light, dark, _mm256_cmpgt_epi16(_mm256_setzero_si256(), t));
+}
+
+// byOpacity of 8-bit values: the sum is at most 255 × 255.
+VELA_AVX2 inline __m256i byOpacityHalf(__m256i d, __m256i e, __m256i keep, __m256i take) {
+    return divide255(_mm256_add_epi16(_mm256_mullo_epi16(d, keep), _mm256_mullo_epi16(e, take)));
+}
+
+VELA_AVX2 void avx2Overlay32(const uint8_t* base, const uint8_t* layer, uint8_t* destination, int32_t count,
+                             int32_t opacity) {
+    __m256i keep = splat16(255 - opacity), take = splat16(opacity);
+    __m256i opaque = splat(kOpaqueAlpha);
+    int32_t i = 0;
+    for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) {
+        __m256i b = load(base + bytesOf(i)), l = load(layer + bytesOf(i)), d = load(destination + bytesOf(i));
+        __m256i low = byOpacityHalf(lowHalf(d), overlayHalf(lowHalf(b), lowHalf(l)), keep, take);
+        __m256i high = byOpacityHalf(highHalf(d), overlayHalf(highHalf(b), highHalf(l)), keep, take);
+        store(destination + bytesOf(i), _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+    }
+    plainOverlay32(base + bytesOf(i), layer + bytesOf(i), destination + bytesOf(i), count - i, opacity);
+}
+
+// The divide blend one colour byte at a time in 32-bit lanes, the reciprocals gathered from
+// their table: (bX << 8) × R[k] is under 2^32, and the mix with the old byte is limited at
+// 255 × 255 before the exact 16-bit-range division.
+VELA_AVX2 void avx2Divide32(const uint8_t* base, const uint8_t* layer, uint8_t* destination, int32_t count,
+                            int32_t opacity) {
+    __m256i keep = splat(static_cast<uint32_t>(255 - opacity)), take = splat(static_cast<uint32_t>(opacity));
+    __m256i byte = splat(0xFF), multiplier = splat(0x8081), limit = splat(255 * 255);
+    const auto* table = reinterpret_cast<const int*>(reciprocals.data());
+    int32_t i = 0;
+    for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) {
+        __m256i b = load(base + bytesOf(i)), l = load(layer + bytesOf(i)), d = load(destination + bytesOf(i));
+        __m256i alpha = _mm256_srli_epi32(l, 24);
+        __m256i result = splat(kOpaqueAlpha);
+        for (int shift = 0; shift < 24; shift += 8) {
+            __m256i bX = _mm256_and_si256(_mm256_srli_epi32(b, shift), byte);
+            __m256i lX = _mm256_and_si256(_mm256_srli_epi32(l, shift), byte);
+            __m256i dX = _mm256_and_si256(_mm256_srli_epi32(d, shift), byte);
+            __m256i weighted = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(lX, alpha), multiplier), 23);
+            __m256i reciprocal = _mm256_i32gather_epi32(table, _mm256_sub_epi32(splat(256), weighted), 4);
+            __m256i e = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_slli_epi32(bX, 8), reciprocal), 16);
+            __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(dX, keep), _mm256_mullo_epi32(e, take));
+            __m256i quotient = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_min_epu32(sum, limit), multiplier), 23);
+            result = _mm256_or_si256(result, _mm256_slli_epi32(quotient, shift));
+        }
+        store(destination + bytesOf(i), result);
+    }
+    plainDivide32(base + bytesOf(i), layer + bytesOf(i), destination + bytesOf(i), count - i, opacity);
+}
+
 constexpr BlendKernels kAvx2Kernels{avx2CrossFade32, avx2FadeOver32, avx2FadeUnder32, avx2Mix32,
-                                    avx2MaskMix32,   plainAdd32,     plainOverlay32,  plainDivide32};
+                                    avx2MaskMix32,   avx2Add32,      avx2Overlay32,   avx2Divide32};
 
 }  // namespace
 

@@ -35,7 +35,7 @@ const RowKernels& kernelsFor(const Frame& source, const Frame& destination, cons
 // Calls move(sourceRow, destinationRow, pixels) for the rows j = 0 upward; when both sides of
 // two different frames are whole rows, they lie in one run of memory and are one call.
 template <class RowMove>
-void forEachRowPair(Frame& source, Frame& destination, const CopyRect& rect, RowMove move) {
+void forEachRowPair(const Frame& source, Frame& destination, const CopyRect& rect, RowMove move) {
     if (&source != &destination && rect.w == source.width && rect.w == destination.width) {
         int32_t bottom = rect.h - 1;  // the lowest row in memory
         move(rowPixel(source, 0, rect.sy + bottom), rowPixel(destination, 0, rect.dy + bottom), rect.w * rect.h);
@@ -81,12 +81,11 @@ void reportCopy(Engine& engine, Frame& destination, const CopyRect& rect) {
 
 }  // namespace
 
-void copy(Engine& engine, Frame& source, Frame& destination, CopyRect rect) {
-    if (!prepareCopy(source, destination, rect)) return;
+void copyPrepared(const Frame& source, Frame& destination, const CopyRect& rect) {
     if (source.depth == destination.depth && source.hasAlpha == destination.hasAlpha) {
         auto pixelBytes = static_cast<size_t>(destination.pixelBytes);
-        forEachRowPair(source, destination, rect, [&](const uint8_t* from, uint8_t* to, int32_t count) {
-            moveRowBytes(from, to, static_cast<size_t>(count) * pixelBytes);
+        forEachRowPair(source, destination, rect, [&](const uint8_t* in, uint8_t* out, int32_t count) {
+            moveRowBytes(in, out, static_cast<size_t>(count) * pixelBytes);
         });
     } else if (source.depth == 32 && destination.depth == 32) {
         forEachRowPair(source, destination, rect, rowKernels(pixelPath()).copyOpaque32);
@@ -96,11 +95,15 @@ void copy(Engine& engine, Frame& source, Frame& destination, CopyRect rect) {
             putPixel(destination, rect.dx + i, rect.dy + j, destination.depth == 32 ? colour | kOpaque : colour);
         });
     }
+}
+
+void copy(Engine& engine, Frame& source, Frame& destination, CopyRect rect) {
+    if (!prepareCopy(source, destination, rect)) return;
+    copyPrepared(source, destination, rect);
     reportCopy(engine, destination, rect);
 }
 
-void ccopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect) {
-    if (!prepareCopy(source, destination, rect)) return;
+void ccopyPrepared(const Frame& source, Frame& destination, const CopyRect& rect) {
     if (isAlphaSource(source)) {
         if (&source == &destination) {
             forEachOffset(rect, [&](int32_t i, int32_t j) {
@@ -110,9 +113,8 @@ void ccopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect) {
         } else if (destination.depth == 32) {
             const RowKernels& kernels = rowKernels(pixelPath());
             forEachRowPair(source, destination, rect, destination.hasAlpha ? kernels.compositeOver32 : kernels.mixOpaque32);
-        } else {
-            return;  // an alpha source changes 32-bit destinations only
         }
+        // an alpha source changes 32-bit destinations only
     } else if (source.depth == 32 && destination.depth == 32) {
         forEachRowPair(source, destination, rect, kernelsFor(source, destination, rect).keyCopy32);
     } else {
@@ -121,6 +123,12 @@ void ccopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect) {
             if ((colour & kColourBytes) != kGreenKey) putPixel(destination, rect.dx + i, rect.dy + j, colour);
         });
     }
+}
+
+void ccopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect) {
+    if (!prepareCopy(source, destination, rect)) return;
+    if (isAlphaSource(source) && &source != &destination && destination.depth != 32) return;
+    ccopyPrepared(source, destination, rect);
     reportCopy(engine, destination, rect);
 }
 

@@ -15,6 +15,11 @@ struct Engine;
 
 void copy(Engine& engine, Frame& source, Frame& destination, CopyRect rect);
 void ccopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect);
+// copy and ccopy without their preparation and report, for a caller that has prepared both
+// frames' rows and clipped the rectangle (the screen composition, which draws bands of the
+// screen at once on several threads): they write only the destination's pixels in `rect`.
+void copyPrepared(const Frame& source, Frame& destination, const CopyRect& rect);
+void ccopyPrepared(const Frame& source, Frame& destination, const CopyRect& rect);
 void gcopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect, uint32_t colour);
 void ncopy(Engine& engine, Frame& source, Frame& destination, CopyRect rect);
 // Converts the bytes of an 8-bit source (other sources draw nothing) by the table: 0 and

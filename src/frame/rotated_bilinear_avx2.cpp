@@ -61,9 +61,11 @@ VELA_AVX2 inline Neighbours gatherNeighbours(const int* pixels, __m256i at, __m2
     const __m256i one = splat(1), zero = _mm256_setzero_si256();
     __m256i below = _mm256_add_epi32(at, rowElements);
     __m256i p00 = _mm256_mask_i32gather_epi32(zero, pixels, at, _mm256_and_si256(inside[0], inside[2]), 4);
-    __m256i p10 = _mm256_mask_i32gather_epi32(zero, pixels, _mm256_add_epi32(at, one), _mm256_and_si256(inside[1], inside[2]), 4);
+    __m256i p10 =
+        _mm256_mask_i32gather_epi32(zero, pixels, _mm256_add_epi32(at, one), _mm256_and_si256(inside[1], inside[2]), 4);
     __m256i p01 = _mm256_mask_i32gather_epi32(zero, pixels, below, _mm256_and_si256(inside[0], inside[3]), 4);
-    __m256i p11 = _mm256_mask_i32gather_epi32(zero, pixels, _mm256_add_epi32(below, one), _mm256_and_si256(inside[1], inside[3]), 4);
+    __m256i p11 = _mm256_mask_i32gather_epi32(zero, pixels, _mm256_add_epi32(below, one),
+                                              _mm256_and_si256(inside[1], inside[3]), 4);
     return {_mm256_unpacklo_epi8(p00, p10), _mm256_unpackhi_epi8(p00, p10), _mm256_unpacklo_epi8(p01, p11),
             _mm256_unpackhi_epi8(p01, p11)};
 }
@@ -115,9 +117,10 @@ VELA_AVX2 void avx2Bilinear(const Frame& source, const BilinearRun& run, uint8_t
         __m256i inside[4] = {_mm256_cmpgt_epi32(iu, minusOne), _mm256_cmpgt_epi32(width, _mm256_add_epi32(iu, one)),
                              _mm256_cmpgt_epi32(iv, minusOne), _mm256_cmpgt_epi32(height, _mm256_add_epi32(iv, one))};
         __m256i at = _mm256_add_epi32(iu, _mm256_mullo_epi32(iv, rowElements));
-        __m256i allInside = _mm256_and_si256(_mm256_and_si256(inside[0], inside[1]), _mm256_and_si256(inside[2], inside[3]));
+        __m256i allInside =
+            _mm256_and_si256(_mm256_and_si256(inside[0], inside[1]), _mm256_and_si256(inside[2], inside[3]));
         Neighbours p = _mm256_movemask_epi8(allInside) == -1 ? loadNeighbours(source.firstRow, at, rowStepElements)
-                                                              : gatherNeighbours(pixels, at, rowElements, inside);
+                                                             : gatherNeighbours(pixels, at, rowElements, inside);
 
         __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, kWeightShift), weightMask);
         __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, kWeightShift), weightMask);

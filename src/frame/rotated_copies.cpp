@@ -35,8 +35,7 @@ struct Rotation {
 
 // The centres as the original computation gives them: the true centres when both corners
 // are (0, 0); for other corners Dx = tdiv((dx + dw)·2048, 2) − dx·2048 and A = 1024·(sw − sx).
-Rotation rotation(int32_t dx, int32_t dy, int32_t dw, int32_t dh, float sx, float sy, float sw, float sh,
-                  float angle) {
+Rotation rotation(int32_t dx, int32_t dy, int32_t dw, int32_t dh, float sx, float sy, float sw, float sh, float angle) {
     auto sine = static_cast<float>(std::sin(-static_cast<double>(angle)));
     auto cosine = static_cast<float>(std::cos(-static_cast<double>(angle)));
     Rotation turn;
@@ -55,8 +54,9 @@ struct Position {
 
 // The source position of column 0 of row r.
 Position rowStart(const Rotation& turn, int64_t r) {
-    return {turn.sourceX - (kOne * turn.sine * r - turn.sine * turn.centreY) / kOne - turn.cosine * turn.centreX / kOne,
-            turn.sourceY + (kOne * turn.cosine * r - turn.cosine * turn.centreY) / kOne - turn.sine * turn.centreX / kOne};
+    return {
+        turn.sourceX - (kOne * turn.sine * r - turn.sine * turn.centreY) / kOne - turn.cosine * turn.centreX / kOne,
+        turn.sourceY + (kOne * turn.cosine * r - turn.cosine * turn.centreY) / kOne - turn.sine * turn.centreX / kOne};
 }
 
 // Pairs that are not both 32-bit: the neighbours through pixelColour, mixed in 1/2048 pixel,
@@ -89,9 +89,9 @@ struct RotatedCopy {
 
     void drawRow(int64_t r) const {
         Position start = rowStart(turn, r);
-        StepRange live = intersection(
-            stepsWithin(start.u, turn.cosine, -kOne, WideInt{source.width} * kOne - 1, columns),
-            stepsWithin(start.v, turn.sine, -kOne, WideInt{source.height} * kOne - 1, columns));
+        StepRange live =
+            intersection(stepsWithin(start.u, turn.cosine, -kOne, WideInt{source.width} * kOne - 1, columns),
+                         stepsWithin(start.v, turn.sine, -kOne, WideInt{source.height} * kOne - 1, columns));
         auto y = static_cast<int32_t>(dy + r);
         clear(columns.first, live.first, y);
         if (!live.empty()) {
@@ -133,7 +133,9 @@ void copyrot(Engine& engine, Frame& destination, int32_t dx, int32_t dy, int32_t
                         dx,
                         dy,
                         {std::max<int64_t>(0, -int64_t{dx}), std::min<int64_t>(dw, int64_t{destination.width} - dx)},
-                        !bothWords ? nullptr : oneFrame ? plainBilinearRow32 : bilinearRow32(pixelPath())};
+                        !bothWords ? nullptr
+                        : oneFrame ? plainBilinearRow32
+                                   : bilinearRow32(pixelPath())};
     StepRange rows{std::max<int64_t>(0, -int64_t{dy}), std::min<int64_t>(dh, int64_t{destination.height} - dy)};
     if (!rows.empty() && !rotated.columns.empty()) {
         auto drawRows = [&](int32_t first, int32_t end) {

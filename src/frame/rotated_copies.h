@@ -35,7 +35,6 @@ void copytrans(Engine& engine, Frame& destination, Frame& source, const MappedTr
 // As copytrans, added to the destination with opacity 0..255 (values beyond are taken as the
 // nearest end): each colour byte min(255, (d·(255 − a) + (s·sA / 255 + d)·a) / 255), drawn
 // opaque with the destination's alpha byte kept.
-void addcopytrans(Engine& engine, Frame& destination, Frame& source, const MappedTriangle& triangle,
-                  int32_t opacity);
+void addcopytrans(Engine& engine, Frame& destination, Frame& source, const MappedTriangle& triangle, int32_t opacity);
 
 }  // namespace vela

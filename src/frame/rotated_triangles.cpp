@@ -125,8 +125,7 @@ void copytrans(Engine& engine, Frame& destination, Frame& source, const MappedTr
     reportCorners(engine, destination, triangle);
 }
 
-void addcopytrans(Engine& engine, Frame& destination, Frame& source, const MappedTriangle& triangle,
-                  int32_t opacity) {
+void addcopytrans(Engine& engine, Frame& destination, Frame& source, const MappedTriangle& triangle, int32_t opacity) {
     prepareRows(source);
     prepareRows(destination);
     if (!source.pixels || !drawnInto(destination)) return;

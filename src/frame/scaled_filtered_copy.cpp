@@ -5,6 +5,9 @@
 // tables of source columns and weights once per call and runs bands of rows on several threads.
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "frame/pixel_path.h"
@@ -22,10 +25,6 @@ namespace {
 
 // A fraction of 1 in the magnifying mix.
 constexpr int64_t kFractionOne = 256;
-// The vertical weights of the reducing path are fractions of a destination pixel's height in
-// this unit; along a row the weights are exact overlaps in 1/dw of a source column.
-constexpr int kRowWeightBits = 16;
-constexpr int64_t kFullRowWeight = int64_t{1} << kRowWeightBits;
 
 // ---- Magnifying ----
 
@@ -132,56 +131,59 @@ void forEachOverlap(const AxisArea& area, int64_t unit, int64_t frameSize, Visit
     }
 }
 
-// Along a row the weight is the overlap itself.
-template <class Visit>
-void forEachColumnWeight(const AxisArea& area, int64_t unit, int64_t width, Visit visit) {
-    forEachOverlap(area, unit, width, [&](int64_t column, int64_t start, int64_t stop) { visit(column, stop - start); });
+// The weight of an overlap: its share of the area in 1/65536, truncated at both ends of the
+// overlap so that the weights of one area add up to exactly a whole.
+int64_t shareOf(int64_t start, int64_t stop, int64_t length) {
+    return stop * kFullWeight / length - start * kFullWeight / length;
 }
 
-// Down a column the weight is the overlap as a fraction of the area in 1/65536, truncated at
-// both ends of the overlap so that the weights of one area add up to exactly a whole. An area
-// of no height (a source height of 0) takes the row at its start whole.
+// Calls visit(column, weight) for the source columns of an area.
 template <class Visit>
-void forEachRowWeight(const AxisArea& area, int64_t unit, int64_t height, Visit visit) {
-    if (area.length == 0) {
-        if (area.base >= 0 && area.base < height) visit(area.base, kFullRowWeight);
-        return;
-    }
-    forEachOverlap(area, unit, height, [&](int64_t row, int64_t start, int64_t stop) {
-        visit(row, stop * kFullRowWeight / area.length - start * kFullRowWeight / area.length);
+void forEachColumnWeight(const AxisArea& area, int64_t unit, int64_t width, Visit visit) {
+    forEachOverlap(area, unit, width, [&](int64_t column, int64_t start, int64_t stop) {
+        visit(column, shareOf(start, stop, area.length));
     });
 }
 
-// Weighted sums of the squared colour bytes (blue, green, red) and of the alpha byte.
-struct SquaredSums {
-    std::array<uint64_t, 4> sums{};  // blue, green, red, alpha
+// Calls visit(row, weight) for the source rows of an area. An area of no height (a source
+// height of 0) takes the row at its start whole.
+template <class Visit>
+void forEachRowWeight(const AxisArea& area, int64_t unit, int64_t height, Visit visit) {
+    if (area.length == 0) {
+        if (area.base >= 0 && area.base < height) visit(area.base, kFullWeight);
+        return;
+    }
+    forEachOverlap(area, unit, height, [&](int64_t row, int64_t start, int64_t stop) {
+        visit(row, shareOf(start, stop, area.length));
+    });
+}
 
-    void add(uint32_t colour, uint64_t weight) {
+// The sums of one destination pixel, all within 32 bits: along a source row the squared colour
+// bytes and the alpha byte weighted by the column weights; that row's sums, cut to 16 bits
+// (shifted right by 16 for the squares, by 8 for alpha), weighted by the row weight into the
+// totals; the totals shifted back give the averages. A pixel of one colour keeps it exactly.
+struct ReducedSums {
+    std::array<uint32_t, 4> line{};   // blue, green, red squares and alpha, of the current row
+    std::array<uint32_t, 4> total{};
+
+    void add(uint32_t colour, uint32_t weight) {
         for (int k = 0; k < 3; ++k) {
-            uint64_t byte = channel(colour, 8 * k);
-            sums[static_cast<size_t>(k)] += byte * byte * weight;
+            uint32_t byte = channel(colour, 8 * k);
+            line[static_cast<size_t>(k)] += byte * byte * weight;
         }
-        sums[3] += uint64_t{colour >> 24} * weight;
+        line[3] += (colour >> 24) * weight;
     }
-    void addScaled(const SquaredSums& other, uint64_t weight) {
-        for (size_t k = 0; k < sums.size(); ++k) sums[k] += other.sums[k] * weight;
+    void endRow(uint32_t rowWeight) {
+        for (size_t k = 0; k < 3; ++k) total[k] += (line[k] >> kSquareLineShift) * rowWeight;
+        total[3] += (line[3] >> kAlphaLineShift) * rowWeight;
+        line = {};
     }
-    // The averages over a fully covered destination pixel's weight (the source width times a
-    // whole row weight), colour bytes by isqrt.
-    uint32_t average(uint64_t sourceWidth) const {
-        uint32_t colour = static_cast<uint32_t>(quotient(sums[3], sourceWidth)) << 24;
+    uint32_t average() const {
+        uint32_t colour = (total[3] >> kAlphaTotalShift) << 24;
         for (int k = 0; k < 3; ++k) {
-            auto mean = static_cast<int32_t>(quotient(sums[static_cast<size_t>(k)], sourceWidth));
-            colour |= static_cast<uint32_t>(isqrt(mean)) << (8 * k);
+            colour |= static_cast<uint32_t>(isqrt(static_cast<int32_t>(total[static_cast<size_t>(k)] >> kSquareTotalShift))) << (8 * k);
         }
         return colour;
-    }
-    // total / (sourceWidth × 65536), truncated, without an integer division: the shift first
-    // (truncating twice is truncating once), then the quotient of numbers below 2^47 and 2^32
-    // in double precision. It is exact: a quotient just short of a whole number n falls short
-    // by at least 1 / sourceWidth, far more than the rounding of the division can make up.
-    static uint64_t quotient(uint64_t total, uint64_t sourceWidth) {
-        return static_cast<uint64_t>(static_cast<double>(total >> kRowWeightBits) / static_cast<double>(sourceWidth));
     }
 };
 
@@ -190,57 +192,75 @@ void reducePixels(Frame& destination, const Frame& source, const ScaledRects& r,
         AxisArea rowArea = coveredArea(r.sy, r.sh, r.dh, j);
         for (int64_t i = columns.first; i < columns.end; ++i) {
             AxisArea columnArea = coveredArea(r.sx, r.sw, r.dw, i);
-            SquaredSums total;
+            ReducedSums sums;
             forEachRowWeight(rowArea, r.dh, source.height, [&](int64_t y, int64_t rowWeight) {
-                SquaredSums line;
                 forEachColumnWeight(columnArea, r.dw, source.width, [&](int64_t x, int64_t columnWeight) {
-                    line.add(pixelColour(source, static_cast<int32_t>(x), static_cast<int32_t>(y)),
-                             static_cast<uint64_t>(columnWeight));
+                    sums.add(pixelColour(source, static_cast<int32_t>(x), static_cast<int32_t>(y)),
+                             static_cast<uint32_t>(columnWeight));
                 });
-                total.addScaled(line, static_cast<uint64_t>(rowWeight));
+                sums.endRow(static_cast<uint32_t>(rowWeight));
             });
-            putPixel(destination, static_cast<int32_t>(r.dx + i), static_cast<int32_t>(r.dy + j), total.average(static_cast<uint64_t>(r.sw)));
+            putPixel(destination, static_cast<int32_t>(r.dx + i), static_cast<int32_t>(r.dy + j), sums.average());
         }
     }
 }
 
-// One source pixel of a destination column's area and its weight.
-struct WeightedColumn {
-    int32_t column;
-    uint32_t weight;
-};
-
-void reduceRows(Frame& destination, const Frame& source, const ScaledRects& r, OffsetSpan columns, OffsetSpan rows) {
+// The source columns and weights of every destination column, laid out for the row kernels:
+// groups of eight destination columns, each with as many taps as its widest column needs,
+// the missing taps of narrower columns (and of the columns past the end) weighing 0.
+ReducedColumns reducedColumns(const ScaledRects& r, OffsetSpan columns, int32_t sourceWidth) {
+    ReducedColumns reduced;
     auto count = static_cast<int32_t>(columns.size());
-    // The areas of all destination columns, one after another; columnStarts[k] is where column k's begins.
-    std::vector<WeightedColumn> areas;
-    std::vector<size_t> columnStarts;
-    columnStarts.reserve(static_cast<size_t>(count) + 1);
-    for (int64_t i = columns.first; i < columns.end; ++i) {
-        columnStarts.push_back(areas.size());
-        forEachColumnWeight(coveredArea(r.sx, r.sw, r.dw, i), r.dw, source.width, [&](int64_t x, int64_t weight) {
-            areas.push_back({static_cast<int32_t>(x), static_cast<uint32_t>(weight)});
+    reduced.groups = (count + kScaledLanes - 1) / kScaledLanes;
+    std::vector<std::vector<std::pair<int32_t, uint32_t>>> taps(static_cast<size_t>(reduced.groups * kScaledLanes));
+    for (int32_t k = 0; k < count; ++k) {
+        forEachColumnWeight(coveredArea(r.sx, r.sw, r.dw, columns.first + k), r.dw, sourceWidth, [&](int64_t x, int64_t weight) {
+            taps[static_cast<size_t>(k)].emplace_back(static_cast<int32_t>(x), static_cast<uint32_t>(weight));
         });
     }
-    columnStarts.push_back(areas.size());
+    for (int32_t group = 0; group < reduced.groups; ++group) {
+        size_t widest = 0;
+        for (int32_t lane = 0; lane < kScaledLanes; ++lane) widest = std::max(widest, taps[static_cast<size_t>(group * kScaledLanes + lane)].size());
+        reduced.tapStarts.push_back(static_cast<int32_t>(reduced.columns.size()));
+        for (size_t tap = 0; tap < widest; ++tap) {
+            for (int32_t lane = 0; lane < kScaledLanes; ++lane) {
+                const auto& laneTaps = taps[static_cast<size_t>(group * kScaledLanes + lane)];
+                bool present = tap < laneTaps.size();
+                reduced.columns.push_back(present ? laneTaps[tap].first : 0);
+                reduced.weights.push_back(present ? laneTaps[tap].second : 0);
+            }
+        }
+    }
+    reduced.tapStarts.push_back(static_cast<int32_t>(reduced.columns.size()));
+    reduced.windowOffsets.assign(reduced.columns.size(), 0);
+    for (size_t tap = 0; tap < reduced.columns.size(); tap += kScaledLanes) {
+        auto begin = reduced.columns.begin() + static_cast<ptrdiff_t>(tap);
+        auto [low, high] = std::minmax_element(begin, begin + kScaledLanes);
+        bool fits = *high - *low < kReducedWindow && *low + kReducedWindow <= sourceWidth;
+        reduced.windowStarts.push_back(fits ? *low : -1);
+        for (size_t k = tap; fits && k < tap + kScaledLanes; ++k) reduced.windowOffsets[k] = reduced.columns[k] - *low;
+    }
+    return reduced;
+}
+
+void reduceRows(Frame& destination, const Frame& source, const ScaledRects& r, OffsetSpan columns, OffsetSpan rows,
+                const ScaledKernels& kernels) {
+    auto count = static_cast<int32_t>(columns.size());
+    ReducedColumns reduced = reducedColumns(r, columns, source.width);
     auto rowCount = static_cast<int32_t>(rows.size());
     forEachRowBand(rowCount, int64_t{count} * rowCount, [&](int32_t firstRow, int32_t endRow) {
-        std::vector<SquaredSums> totals(static_cast<size_t>(count));
+        auto lanes = static_cast<size_t>(reduced.groups * kScaledLanes);
+        std::vector<uint32_t> totals(lanes * kReducedSums), pixels(lanes);
         for (int32_t row = firstRow; row < endRow; ++row) {
             int64_t j = rows.first + row;
-            std::fill(totals.begin(), totals.end(), SquaredSums{});
+            std::fill(totals.begin(), totals.end(), 0u);
             forEachRowWeight(coveredArea(r.sy, r.sh, r.dh, j), r.dh, source.height, [&](int64_t y, int64_t rowWeight) {
-                const uint8_t* sourceRow = rowPixel(source, 0, static_cast<int32_t>(y));
-                for (size_t k = 0; k < totals.size(); ++k) {
-                    SquaredSums line;
-                    for (size_t at = columnStarts[k]; at < columnStarts[k + 1]; ++at) {
-                        line.add(loadPixel32(sourceRow + static_cast<ptrdiff_t>(areas[at].column) * 4), areas[at].weight);
-                    }
-                    totals[k].addScaled(line, static_cast<uint64_t>(rowWeight));
-                }
+                kernels.reduceRow(rowPixel(source, 0, static_cast<int32_t>(y)), static_cast<uint32_t>(rowWeight), reduced,
+                                  totals.data());
             });
-            uint8_t* to = rowPixel(destination, static_cast<int32_t>(r.dx + columns.first), static_cast<int32_t>(r.dy + j));
-            for (size_t k = 0; k < totals.size(); ++k) storePixel32(to + k * 4, totals[k].average(static_cast<uint64_t>(r.sw)));
+            kernels.finishReduced(totals.data(), reduced.groups, pixels.data());
+            std::memcpy(rowPixel(destination, static_cast<int32_t>(r.dx + columns.first), static_cast<int32_t>(r.dy + j)),
+                        pixels.data(), static_cast<size_t>(count) * 4);
         }
     });
 }
@@ -263,7 +283,7 @@ void hzcopy(Engine& engine, Frame& destination, FrameRect to, Frame& source, Fra
     } else if (magnifying) {
         magnifyPixels(destination, source, r, columns, rows);
     } else if (rowsAtOnce) {
-        reduceRows(destination, source, r, columns, rows);
+        reduceRows(destination, source, r, columns, rows, *kernels);
     } else {
         reducePixels(destination, source, r, columns, rows);
     }

@@ -43,6 +43,27 @@ struct MagnifiedRow {
     const int32_t* rightOffsets = nullptr;
 };
 
+// The reducing filtered copy's weights are fractions of a whole in this unit, and its sums are
+// kept in 32 bits by these shifts (see ReducedSums in the filtered copy).
+constexpr uint32_t kFullWeight = 1u << 16;
+constexpr int kSquareLineShift = 16, kAlphaLineShift = 8;
+constexpr int kSquareTotalShift = 16, kAlphaTotalShift = 24;
+constexpr int32_t kReducedSums = 4;  // blue, green and red squares, alpha
+
+// The source columns of a row segment of the reducing copy: per group of eight destination
+// columns, the taps tapStarts[g] .. tapStarts[g + 1] (steps of eight: one column and weight
+// per lane each). Where the eight columns of a tap lie within sixteen neighbouring source
+// pixels, two loads fetch them: the tap's window start (else -1) and each column's place in it.
+struct ReducedColumns {
+    int32_t groups = 0;
+    std::vector<int32_t> tapStarts;
+    std::vector<int32_t> columns;
+    std::vector<uint32_t> weights;
+    std::vector<int32_t> windowStarts;   // one per tap
+    std::vector<int32_t> windowOffsets;  // one per column
+};
+constexpr int32_t kReducedWindow = 2 * kScaledLanes;
+
 struct ScaledKernels {
     // Each pixel := the source word of its column (0 for -1).
     void (*gatherWords)(const uint8_t* sourceRow, const SampledColumns& columns, int32_t count, uint8_t* destination);
@@ -51,6 +72,10 @@ struct ScaledKernels {
     void (*gatherOver)(const uint8_t* sourceRow, const SampledColumns& columns, int32_t count, uint8_t* destination);
     // Each pixel := squaredMix of its four neighbours.
     void (*magnify)(const MagnifiedRow& row, int32_t count, uint8_t* destination);
+    // Adds one source row's weighted sums to the totals (kReducedSums vectors of eight per group).
+    void (*reduceRow)(const uint8_t* sourceRow, uint32_t rowWeight, const ReducedColumns& columns, uint32_t* totals);
+    // The averaged pixels of the totals, eight per group.
+    void (*finishReduced)(const uint32_t* totals, int32_t groups, uint32_t* pixels);
 };
 
 // The plain forms, which the SIMD forms finish their rows with.

@@ -91,12 +91,12 @@ VELA_AVX2 inline __m256i tableRoot(__m256i value) {
     return _mm256_blendv_epi8(large, _mm256_srli_epi32(root, 3), small);
 }
 
-VELA_AVX2 inline __m256i byteAt(__m256i words, int shift) {
+VELA_AVX2 __attribute__((always_inline)) inline __m256i byteAt(__m256i words, int shift) {
     return _mm256_and_si256(_mm256_srli_epi32(words, shift), splat(kByteMask));
 }
 
 // The square of one colour byte of each word (the byte times itself, in a 32-bit lane).
-VELA_AVX2 inline __m256i squareAt(__m256i words, int shift) {
+VELA_AVX2 __attribute__((always_inline)) inline __m256i squareAt(__m256i words, int shift) {
     __m256i byte = byteAt(words, shift);
     return _mm256_madd_epi16(byte, byte);
 }
@@ -113,6 +113,15 @@ VELA_AVX2 inline __m256i step(__m256i from, __m256i to, __m256i fraction) {
 
 VELA_AVX2 inline __m256i clampTo(__m256i value, int32_t largest) {
     return _mm256_min_epi32(_mm256_max_epi32(value, _mm256_setzero_si256()), splat(largest));
+}
+
+// One colour byte of the squared-space mix, in its place in the word.
+VELA_AVX2 __attribute__((always_inline)) inline __m256i mixedChannel(__m256i p00, __m256i p10, __m256i p01, __m256i p11,
+                                                                    __m256i fx, __m256i fy, int shift) {
+    __m256i top = step(squareAt(p00, shift), squareAt(p10, shift), fx);
+    __m256i bottom = step(squareAt(p01, shift), squareAt(p11, shift), fx);
+    __m256i root = tableRoot(clampTo(step(top, bottom, fy), kLargestSquare));
+    return _mm256_slli_epi32(root, shift);
 }
 
 VELA_AVX2 void avx2Magnify(const MagnifiedRow& row, int32_t count, uint8_t* destination) {
@@ -138,13 +147,9 @@ VELA_AVX2 void avx2Magnify(const MagnifiedRow& row, int32_t count, uint8_t* dest
         }
         __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(p00, p10),
                                         _mm256_and_si256(_mm256_cmpeq_epi32(p00, p01), _mm256_cmpeq_epi32(p00, p11)));
-        __m256i result = _mm256_setzero_si256();
-        for (int shift = 0; shift < 24; shift += 8) {
-            __m256i top = step(squareAt(p00, shift), squareAt(p10, shift), fx);
-            __m256i bottom = step(squareAt(p01, shift), squareAt(p11, shift), fx);
-            __m256i root = tableRoot(clampTo(step(top, bottom, fy), kLargestSquare));
-            result = _mm256_or_si256(result, _mm256_slli_epi32(root, shift));
-        }
+        __m256i result = _mm256_or_si256(mixedChannel(p00, p10, p01, p11, fx, fy, 0),
+                                         _mm256_or_si256(mixedChannel(p00, p10, p01, p11, fx, fy, 8),
+                                                         mixedChannel(p00, p10, p01, p11, fx, fy, 16)));
         __m256i topAlpha = step(_mm256_srli_epi32(p00, 24), _mm256_srli_epi32(p10, 24), fx);
         __m256i bottomAlpha = step(_mm256_srli_epi32(p01, 24), _mm256_srli_epi32(p11, 24), fx);
         __m256i alpha = clampTo(step(topAlpha, bottomAlpha, fy), kByteMask);
@@ -158,7 +163,56 @@ VELA_AVX2 void avx2Magnify(const MagnifiedRow& row, int32_t count, uint8_t* dest
     plainScaledKernels().magnify(rest, count - i, destination + bytesOf(i));
 }
 
-constexpr ScaledKernels kAvx2Kernels{avx2GatherWords, avx2GatherOver, avx2Magnify};
+// Products of a sum and a weight that the reducing rules keep below 2^32.
+VELA_AVX2 inline __m256i weighted(__m256i value, __m256i weight) { return _mm256_mullo_epi32(value, weight); }
+
+// total += value × weight, eight totals at a time.
+VELA_AVX2 inline void addWeighted(uint32_t* total, __m256i value, __m256i weight) {
+    store(reinterpret_cast<uint8_t*>(total), _mm256_add_epi32(load(total), weighted(value, weight)));
+}
+
+VELA_AVX2 void avx2ReduceRow(const uint8_t* sourceRow, uint32_t rowWeight, const ReducedColumns& reduced, uint32_t* totals) {
+    const __m256i rowWeights = splat(static_cast<int32_t>(rowWeight));
+    for (int32_t group = 0; group < reduced.groups; ++group) {
+        __m256i blue = _mm256_setzero_si256(), green = blue, red = blue, alpha = blue;
+        for (int32_t tap = reduced.tapStarts[group]; tap < reduced.tapStarts[group + 1]; tap += kLanes) {
+            int32_t start = reduced.windowStarts[static_cast<size_t>(tap / kLanes)];
+            __m256i colour;
+            if (start >= 0) {
+                __m256i places = load(reduced.windowOffsets.data() + tap);
+                __m256i low = _mm256_permutevar8x32_epi32(load(sourceRow + bytesOf(start)), places);
+                __m256i high = _mm256_permutevar8x32_epi32(load(sourceRow + bytesOf(start + kLanes)), places);
+                colour = _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(places, splat(kLanes - 1)));
+            } else {
+                colour = words(sourceRow, load(reduced.columns.data() + tap));
+            }
+            __m256i weight = load(reduced.weights.data() + tap);
+            blue = _mm256_add_epi32(blue, weighted(squareAt(colour, 0), weight));
+            green = _mm256_add_epi32(green, weighted(squareAt(colour, 8), weight));
+            red = _mm256_add_epi32(red, weighted(squareAt(colour, 16), weight));
+            alpha = _mm256_add_epi32(alpha, weighted(_mm256_srli_epi32(colour, 24), weight));
+        }
+        uint32_t* groupTotals = totals + group * kReducedSums * kLanes;
+        addWeighted(groupTotals, _mm256_srli_epi32(blue, kSquareLineShift), rowWeights);
+        addWeighted(groupTotals + kLanes, _mm256_srli_epi32(green, kSquareLineShift), rowWeights);
+        addWeighted(groupTotals + 2 * kLanes, _mm256_srli_epi32(red, kSquareLineShift), rowWeights);
+        addWeighted(groupTotals + 3 * kLanes, _mm256_srli_epi32(alpha, kAlphaLineShift), rowWeights);
+    }
+}
+
+VELA_AVX2 void avx2FinishReduced(const uint32_t* totals, int32_t groups, uint32_t* pixels) {
+    for (int32_t group = 0; group < groups; ++group) {
+        const uint32_t* groupTotals = totals + group * kReducedSums * kLanes;
+        __m256i colour = _mm256_slli_epi32(_mm256_srli_epi32(load(groupTotals + 3 * kLanes), kAlphaTotalShift), 24);
+        for (int k = 0; k < 3; ++k) {
+            __m256i root = tableRoot(_mm256_srli_epi32(load(groupTotals + k * kLanes), kSquareTotalShift));
+            colour = _mm256_or_si256(colour, _mm256_slli_epi32(root, 8 * k));
+        }
+        store(reinterpret_cast<uint8_t*>(pixels + group * kLanes), colour);
+    }
+}
+
+constexpr ScaledKernels kAvx2Kernels{avx2GatherWords, avx2GatherOver, avx2Magnify, avx2ReduceRow, avx2FinishReduced};
 
 }  // namespace
 

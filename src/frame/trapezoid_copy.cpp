@@ -114,12 +114,12 @@ void drawVertical(Frame& destination, const Trapezoid& corners, const Frame& sou
     int64_t k = m == 0 ? 0 : kFixedOne / m;
     int64_t firstRow = std::max<int64_t>(0, std::min(ceilToInt(p0.y), ceilToInt(p1.y)));
     int64_t lastRow = std::min<int64_t>(destination.height - 1, std::max(floorToInt(p2.y), floorToInt(p3.y)));
-    int64_t topLeft = crtFloatToInt(static_cast<double>(p0.y) * kFixedOne);     // Y0
-    int64_t bottomLeft = crtFloatToInt(static_cast<double>(p2.y) * kFixedOne);  // Y2
+    int64_t topLeft = crtFloatToInt(static_cast<double>(p0.y) * kFixedOne);                           // Y0
+    int64_t bottomLeft = crtFloatToInt(static_cast<double>(p2.y) * kFixedOne);                        // Y2
     int64_t topStep = crtFloatToInt(static_cast<double>(k) * (static_cast<double>(p1.y) - p0.y));     // dTop
     int64_t bottomStep = crtFloatToInt(static_cast<double>(k) * (static_cast<double>(p3.y) - p2.y));  // dBot
-    WideInt topRight = topLeft + WideInt{m} * topStep;                          // TopR
-    WideInt rightHeight = bottomLeft + WideInt{m} * bottomStep - topRight;      // HR
+    WideInt topRight = topLeft + WideInt{m} * topStep;                                                // TopR
+    WideInt rightHeight = bottomLeft + WideInt{m} * bottomStep - topRight;                            // HR
     int64_t leftHeight = bottomLeft - topLeft;
     int64_t sourceHeight = int64_t{from.by} - from.ay;
     WideInt du = WideInt{int64_t{from.bx} - from.ax} * k;
@@ -140,7 +140,7 @@ void drawVertical(Frame& destination, const Trapezoid& corners, const Frame& sou
         end = std::min<int64_t>(end, destination.width - 1);
         if (start > end) continue;
         WideInt fixedY = WideInt{y} * kFixedOne;
-        WideInt leftRow = leftHeight == 0 ? 0 : (fixedY - topLeft) * sourceHeight / leftHeight;       // vL
+        WideInt leftRow = leftHeight == 0 ? 0 : (fixedY - topLeft) * sourceHeight / leftHeight;      // vL
         WideInt rightRow = rightHeight == 0 ? 0 : (fixedY - topRight) * sourceHeight / rightHeight;  // vR
         WideInt a = m == 0 ? 0 : (rightRow - leftRow) * kFixedOne / (WideInt{m} * m);
         WideInt c = fromLeft ? start - leftX : start - rightX;

@@ -12,16 +12,19 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 }  // namespace
 
-CodePageTable::CodePageTable()
-    : converter_(iconv_open("UTF-32LE", "CP932")), points_(std::make_unique<std::array<char32_t, kCodes>>()) {
-    points_->fill(kNoCodePoint);
-}
+CodePageTable::CodePageTable() = default;
 
 CodePageTable::~CodePageTable() {
-    if (converter_ != kNoConverter) iconv_close(converter_);
+    if (opened_ && converter_ != kNoConverter) iconv_close(converter_);
 }
 
 char32_t CodePageTable::codePoint(uint16_t code) {
+    if (!opened_) {
+        opened_ = true;
+        converter_ = iconv_open("UTF-32LE", "CP932");
+        points_ = std::make_unique<std::array<char32_t, kCodes>>();
+        points_->fill(kNoCodePoint);
+    }
     uint32_t table = code >> 8;
     if (!filled_[table]) fillTable(table);
     return (*points_)[code];

@@ -10,7 +10,8 @@ namespace vela::platform {
 constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
 
 // Converts through one conversion handle held open, each table of 256 codes (the single
-// bytes, or the characters of one lead byte) filled at its first use.
+// bytes, or the characters of one lead byte) filled at its first use; the handle and the
+// tables are made at the first conversion.
 class CodePageTable {
 public:
     CodePageTable();
@@ -24,7 +25,8 @@ public:
 private:
     static constexpr size_t kCodes = 65536;
     void fillTable(uint32_t lead);
-    void* converter_;  // the iconv handle, or (void*)-1 when it cannot be opened
+    bool opened_ = false;
+    void* converter_ = nullptr;  // the iconv handle, or (void*)-1 when it cannot be opened
     std::array<bool, 256> filled_{};
     std::unique_ptr<std::array<char32_t, kCodes>> points_;
 };

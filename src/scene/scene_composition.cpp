@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "frame/clipping.h"
 #include "frame/drawing_primitives.h"
 #include "frame/frame_store.h"
 #include "frame/plain_copies.h"
+#include "frame/row_bands.h"
 #include "scene/display_list.h"
 #include "scene/frame_changed.h"
 
@@ -165,11 +168,94 @@ void drawSprite(Engine& engine, const Sprite& sprite, int32_t mode) {
     if (wrapX && wrapY) drawCopy(engine, *frame, sprite, at.x - screen.width, at.y - screen.height, opacity, mode);
 }
 
+namespace {
+
+// One placement of a sprite drawn by the plain copies: its rectangle clipped to both frames
+// and to the dirty box.
+struct PlainCopy {
+    Frame* frame;
+    CopyRect rect;
+    bool opaque;  // copy (the bottom sprite) rather than ccopy
+};
+
+// The placements of every shown sprite when each is an unscaled, unrotated, unmasked normal
+// sprite at full opacity (the common scene); false when one needs another drawing, or the
+// wave is on, or a broken link ends the walk: then the sprites are drawn one by one.
+bool planPlainCopies(Engine& engine, std::vector<PlainCopy>& copies) {
+    Scene& scene = engine.scene;
+    Frame& screen = *scene.screen;
+    if (scene.wave.amplitude != 0) return false;
+    bool plain = true;
+    bool atBottom = true;
+    bool intact = forEachShownSprite(engine, [&](const Sprite& sprite) {
+        bool bottom = std::exchange(atBottom, false);
+        Frame* frame = frameAt(engine.frames, sprite.frameSlot);
+        if (!frame || !plain) return;
+        if (sprite.angle != 0 || ((sprite.attr >> kBlendTypeShift) & kBlendTypeMask) != kBlendNormal ||
+            sprite.w != sprite.srcW || sprite.h != sprite.srcH || spriteOpacity(scene, sprite) < kOpaque ||
+            (sprite.maskFrame >= 0 && frameAt(engine.frames, sprite.maskFrame))) {
+            plain = false;
+            return;
+        }
+        if (!frame->pixels) return;
+        ScreenPoint at = screenPosition(scene, sprite);
+        bool wrapX = sprite.attr & kWrapHorizontally;
+        bool wrapY = sprite.attr & kWrapVertically;
+        if (wrapX) at.x = wrapInto(at.x, screen.width);
+        if (wrapY) at.y = wrapInto(at.y, screen.height);
+        auto place = [&](int32_t x, int32_t y) {
+            CopyRect rect{sprite.srcX, sprite.srcY, x, y, sprite.w, sprite.h};
+            if (clipCopy(*frame, screen, rect) && clipToDirtyBox(scene.dirtyBox, rect)) {
+                copies.push_back(PlainCopy{frame, rect, bottom});
+            }
+        };
+        place(at.x, at.y);
+        if (wrapX) place(at.x - screen.width, at.y);
+        if (wrapY) place(at.x, at.y - screen.height);
+        if (wrapX && wrapY) place(at.x - screen.width, at.y - screen.height);
+    });
+    return plain && intact;
+}
+
+// The clear and the copies for the screen rows [first, end): each band writes only its rows.
+void composeRows(Frame& screen, const std::vector<PlainCopy>& copies, int32_t first, int32_t end) {
+    std::memset(rowPixel(screen, 0, end - 1), 0, static_cast<size_t>(end - first) * static_cast<size_t>(screen.width) * 4);
+    for (const PlainCopy& placed : copies) {
+        CopyRect rect = placed.rect;
+        int32_t top = std::max(rect.dy, first);
+        int32_t bottom = std::min(rect.dy + rect.h, end);
+        if (top >= bottom) continue;
+        rect.sy += top - rect.dy;
+        rect.dy = top;
+        rect.h = bottom - top;
+        if (placed.opaque) {
+            copyPrepared(*placed.frame, screen, rect);
+        } else {
+            ccopyPrepared(*placed.frame, screen, rect);
+        }
+    }
+}
+
+}  // namespace
+
 bool composeScreen(Engine& engine, float seconds) {
     Scene& scene = engine.scene;
     if (!scene.screen) return false;
     Frame& screen = *scene.screen;
     widenForWave(scene);
+    // The common scene is drawn in bands of rows on several threads at once: every pixel is
+    // what drawing the sprites one after another gives.
+    std::vector<PlainCopy> copies;
+    if (planPlainCopies(engine, copies)) {
+        prepareRows(screen);
+        for (const PlainCopy& placed : copies) prepareRows(*placed.frame);
+        screen.changed = 1;
+        int64_t pixels = int64_t{screen.width} * screen.height;
+        for (const PlainCopy& placed : copies) pixels += int64_t{placed.rect.w} * placed.rect.h;
+        forEachRowBand(screen.height, pixels,
+                       [&](int32_t first, int32_t end) { composeRows(screen, copies, first, end); });
+        return true;
+    }
     // The screen image is in no sprite's frame slot, so this fill leaves the dirty box alone.
     full(engine, screen, 0, 0, screen.width, screen.height, 0);
     bool atBottom = true;

@@ -47,26 +47,15 @@ int16_t gainSample(float x, int32_t gain) {
 #if defined(__SSE2__)
 namespace {
 
-// unitySample on four floats at once, the same steps on each lane.
+// unitySample on four floats at once. Scaling by 2^15 is exact in floats, so truncating
+// min(|x| × 32768, 32767) gives the same integer as the bit manipulation; a NaN lane comes out
+// of the minimum as its second operand, the limit, as the bits say too.
 __m128i unityLanes(__m128 x) {
-    const __m128i bits = _mm_castps_si128(x);
-    const __m128i exponent = _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF));
-    const __m128i mantissa = _mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x7FFFFF)), _mm_set1_epi32(0x800000));
-    // Shifts of 9 to 23 bits per lane: SSE2 shifts every lane alike, so shift by each
-    // possible amount's bits in turn (the shift is kShiftBase - exponent, at most 5 bits).
-    __m128i shift = _mm_sub_epi32(_mm_set1_epi32(kShiftBase), exponent);
-    __m128i value = mantissa;
-    for (int bit = 0; bit < 5; ++bit) {
-        __m128i take = _mm_cmpeq_epi32(_mm_and_si128(shift, _mm_set1_epi32(1 << bit)), _mm_set1_epi32(1 << bit));
-        __m128i shifted = _mm_srl_epi32(value, _mm_cvtsi32_si128(1 << bit));
-        value = _mm_or_si128(_mm_and_si128(take, shifted), _mm_andnot_si128(take, value));
-    }
-    __m128i big = _mm_cmpgt_epi32(exponent, _mm_set1_epi32(kExponentOfOne - 1));
-    __m128i small = _mm_cmplt_epi32(exponent, _mm_set1_epi32(kExponentOfSmallest));
-    value = _mm_or_si128(_mm_and_si128(big, _mm_set1_epi32(kUnityLimit)), _mm_andnot_si128(big, value));
-    value = _mm_andnot_si128(small, value);
+    const __m128 magnitude = _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+    const __m128 scaled = _mm_min_ps(_mm_mul_ps(magnitude, _mm_set1_ps(32768.0f)), _mm_set1_ps(32767.0f));
+    const __m128i value = _mm_cvttps_epi32(scaled);
     // Negate where the sign bit is set: (v ^ s) - s with s = 0 or -1.
-    __m128i sign = _mm_srai_epi32(bits, 31);
+    const __m128i sign = _mm_srai_epi32(_mm_castps_si128(x), 31);
     return _mm_sub_epi32(_mm_xor_si128(value, sign), sign);
 }
 

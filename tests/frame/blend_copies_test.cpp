@@ -25,7 +25,8 @@ class BlendCopies : public ::testing::Test {
 protected:
     // A frame of one row holding `values` (low bytes for 8 bits).
     static std::unique_ptr<Frame> rowOf(int32_t depth, int32_t hasAlpha, const std::vector<uint32_t>& values) {
-        std::unique_ptr<Frame> frame = createFrame(static_cast<int32_t>(values.size()), 1, depth, hasAlpha ? kModeImage : 0);
+        std::unique_ptr<Frame> frame =
+            createFrame(static_cast<int32_t>(values.size()), 1, depth, hasAlpha ? kModeImage : 0);
         for (size_t i = 0; i < values.size(); ++i) putPixel(*frame, static_cast<int32_t>(i), 0, values[i]);
         return frame;
     }
@@ -52,16 +53,17 @@ TEST_F(BlendCopies, BlendcopyAtLevelsZeroAndFullKeepsTheDestinationOrTakesTheSou
         int32_t destinationAlpha, sourceAlpha, level;
         std::vector<uint32_t> destination, source, expected;
     };
+    constexpr uint32_t kPlain = 0x7F102030, kHalfAlpha = 0x80102030;  // destinations
     const Case cases[] = {
-        {"no alpha, level 0", 0, 0, 0, {0x7F102030, 0x7F102030}, {0x55A0B0C0, kBlue}, {0x00102030, 0x7F102030}},
-        {"no alpha, level 256", 0, 0, 256, {0x7F102030, 0x7F102030}, {0x55A0B0C0, kBlue}, {0x00A0B0C0, 0x7F102030}},
-        {"alpha source, level 0", 0, 1, 0, {0x7F102030, 0x7F102030}, {0xFFA0B0C0, 0x80FF0000}, {0x7F102030, 0x7F102030}},
+        {"no alpha, 0", 0, 0, 0, {kPlain, kPlain}, {0x55A0B0C0, kBlue}, {0x00102030, kPlain}},
+        {"no alpha, 256", 0, 0, 256, {kPlain, kPlain}, {0x55A0B0C0, kBlue}, {0x00A0B0C0, kPlain}},
+        {"alpha source, 0", 0, 1, 0, {kPlain, kPlain}, {0xFFA0B0C0, 0x80FF0000}, {kPlain, kPlain}},
         // Opaque: the source's colour bytes, the destination's alpha byte; half alpha: blendOver.
-        {"alpha source, level 256", 0, 1, 256, {0x7F102030, 0x7F102030}, {0xFFA0B0C0, 0x80FF0000}, {0x7FA0B0C0, 0x7F870F17}},
-        {"both alpha, level 0", 1, 1, 0, {0x80102030, 0x80102030}, {0xFFA0B0C0, 0x00FFFFFF}, {0x80102030, 0x80102030}},
-        {"both alpha, level 256", 1, 1, 256, {0x80102030, 0x80102030}, {0xFFA0B0C0, 0x00FFFFFF}, {0xFFA0B0C0, 0x80102030}},
-        {"onto alpha, level 0", 1, 0, 0, {0x80102030, 0x80102030}, {0x00A0B0C0, kBlue}, {0xFFA0B0C0, 0x80102030}},
-        {"level clamped", 0, 0, 300, {0x7F102030, 0x7F102030}, {0x55A0B0C0, kBlue}, {0x00A0B0C0, 0x7F102030}},
+        {"alpha source, 256", 0, 1, 256, {kPlain, kPlain}, {0xFFA0B0C0, 0x80FF0000}, {0x7FA0B0C0, 0x7F870F17}},
+        {"both alpha, 0", 1, 1, 0, {kHalfAlpha, kHalfAlpha}, {0xFFA0B0C0, 0x00FFFFFF}, {kHalfAlpha, kHalfAlpha}},
+        {"both alpha, 256", 1, 1, 256, {kHalfAlpha, kHalfAlpha}, {0xFFA0B0C0, 0x00FFFFFF}, {0xFFA0B0C0, kHalfAlpha}},
+        {"onto alpha, 0", 1, 0, 0, {kHalfAlpha, kHalfAlpha}, {0x00A0B0C0, kBlue}, {0xFFA0B0C0, kHalfAlpha}},
+        {"level clamped", 0, 0, 300, {kPlain, kPlain}, {0x55A0B0C0, kBlue}, {0x00A0B0C0, kPlain}},
     };
     for (const Case& c : cases) {
         auto destination = rowOf(32, c.destinationAlpha, c.destination);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine.h"
@@ -67,17 +68,17 @@ private:
     std::mt19937 random_;
 };
 
+size_t frameBytes(const Frame& frame) {
+    return static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * static_cast<size_t>(frame.depth / 8);
+}
+
 std::unique_ptr<Frame> duplicate(const Frame& frame) {
     std::unique_ptr<Frame> twin = createFrame(frame.width, frame.height, frame.depth, frame.hasAlpha ? kModeImage : 0);
-    std::memcpy(twin->pixels, frame.pixels,
-                static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * static_cast<size_t>(frame.depth / 8));
+    std::memcpy(twin->pixels, frame.pixels, frameBytes(frame));
     return twin;
 }
 
-bool samePixels(const Frame& a, const Frame& b) {
-    return std::memcmp(a.pixels, b.pixels,
-                       static_cast<size_t>(a.width) * static_cast<size_t>(a.height) * static_cast<size_t>(a.depth / 8)) == 0;
-}
+bool samePixels(const Frame& a, const Frame& b) { return std::memcmp(a.pixels, b.pixels, frameBytes(a)) == 0; }
 
 // One trial: up to four distinct frames, and which of them each role of the operation takes.
 struct Trial {
@@ -112,9 +113,10 @@ protected:
         for (size_t i = 0; i < trial.frames.size(); ++i) {
             const Frame& frame = *trial.frames[i];
             ASSERT_TRUE(samePixels(*results[0][i], *results[1][i]))
-                << name << " in trial " << number << ", frame " << i << " (" << frame.width << "×" << frame.height << "×"
-                << frame.depth << " a" << frame.hasAlpha << "), roles " << trial.roles[0] << trial.roles[1]
-                << trial.roles[2] << trial.roles[3] << ", size " << trial.w << "×" << trial.h << ", level " << trial.level;
+                << name << " in trial " << number << ", frame " << i << " (" << frame.width << "×" << frame.height
+                << "×" << frame.depth << " a" << frame.hasAlpha << "), roles " << trial.roles[0] << trial.roles[1]
+                << trial.roles[2] << trial.roles[3] << ", size " << trial.w << "×" << trial.h << ", level "
+                << trial.level;
         }
     }
 
@@ -128,19 +130,25 @@ BlendRect blendRect(const Trial& t) {
 }
 
 TEST_F(BlendFastPath, OperationsGiveThePlainBytesOnRandomFramesAndRectangles) {
-    const std::vector<std::pair<std::string, Operation>> operations = {
+    using Frames = std::vector<Frame*>;
+    std::vector<std::pair<std::string, Operation>> operations = {
         {"acopy",
-         [](Engine& e, std::vector<Frame*>& f, const Trial& t) { acopy(e, *f[0], *f[1], *f[2], blendRect(t), t.level, t.mmx); }},
+         [](Engine& e, Frames& f, const Trial& t) { acopy(e, *f[0], *f[1], *f[2], blendRect(t), t.level, t.mmx); }},
         {"acmcopy",
-         [](Engine& e, std::vector<Frame*>& f, const Trial& t) {
-             MaskRect rect{t.corners[0], t.corners[1], t.corners[2], t.corners[3], t.corners[4],
-                           t.corners[5], t.corners[6], t.corners[7], t.w,          t.h};
+         [](Engine& e, Frames& f, const Trial& t) {
+             const int32_t* c = t.corners;
+             MaskRect rect{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], t.w, t.h};
              acmcopy(e, *f[0], *f[1], *f[2], *f[3], rect, MaskControl{t.level, t.offset, t.sharpness}, t.mmx);
          }},
-        {"pscopydiv", [](Engine& e, std::vector<Frame*>& f, const Trial& t) { pscopydiv(e, *f[0], *f[1], *f[2], blendRect(t), t.level); }},
-        {"addcopy", [](Engine& e, std::vector<Frame*>& f, const Trial& t) { addcopy(e, *f[0], *f[1], *f[2], blendRect(t), t.level); }},
-        {"ovlcopy", [](Engine& e, std::vector<Frame*>& f, const Trial& t) { ovlcopy(e, *f[0], *f[1], *f[2], blendRect(t), t.level); }},
     };
+    using LayerMode = void (*)(Engine&, Frame&, Frame&, Frame&, BlendRect, int32_t);
+    for (auto [name, mode] : {std::pair<const char*, LayerMode>{"pscopydiv", pscopydiv},
+                              std::pair<const char*, LayerMode>{"addcopy", addcopy},
+                              std::pair<const char*, LayerMode>{"ovlcopy", ovlcopy}}) {
+        operations.emplace_back(name, [mode](Engine& e, Frames& f, const Trial& t) {
+            mode(e, *f[0], *f[1], *f[2], blendRect(t), t.level);  // the level as opacity
+        });
+    }
     RandomBlendFrames random(20261218);
     for (int number = 0; number < 3000; ++number) {
         Trial trial;

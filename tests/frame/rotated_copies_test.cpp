@@ -1,6 +1,8 @@
 // The rotated and mapped copies: copyrot against its per-pixel formula and at the angles whose
 // result is known, the triangle mappings' rasterisation and pixel rules, and both forms of the
 // trapezoid mapping with the shapes that would divide by zero.
+#include "frame/rotated_copies.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include "frame/drawing_primitives.h"
 #include "frame/frame_store.h"
 #include "frame/pixel_routines.h"
-#include "frame/rotated_copies.h"
 #include "frame/trapezoid_copy.h"
 #include "platform/headless/headless_platform.h"
 
@@ -57,13 +58,14 @@ protected:
 
 // copyrot's per-pixel formula as written, in 64 bits, pixel after pixel in order (so it is
 // also the reference for a copy within one frame).
-void copyrotByFormula(Frame& destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh, const Frame& source,
-                      float sx, float sy, float sw, float sh, float angle) {
+void copyrotByFormula(Frame& destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh, const Frame& source, float sx,
+                      float sy, float sw, float sh, float angle) {
     auto sine = static_cast<float>(std::sin(-static_cast<double>(angle)));
     auto cosine = static_cast<float>(std::cos(-static_cast<double>(angle)));
     auto S = static_cast<int64_t>(static_cast<double>(sine) * sw / dw * 2048);
     auto C = static_cast<int64_t>(static_cast<double>(cosine) * sh / dh * 2048);
-    int64_t Dx = (int64_t{dx} + dw) * 2048 / 2 - int64_t{dx} * 2048, Dy = (int64_t{dy} + dh) * 2048 / 2 - int64_t{dy} * 2048;
+    int64_t Dx = (int64_t{dx} + dw) * 2048 / 2 - int64_t{dx} * 2048,
+            Dy = (int64_t{dy} + dh) * 2048 / 2 - int64_t{dy} * 2048;
     auto A = static_cast<int64_t>(1024 * (static_cast<double>(sw) - sx));
     auto B = static_cast<int64_t>(1024 * (static_cast<double>(sh) - sy));
     bool words = source.depth == 32 && destination.depth == 32;
@@ -83,7 +85,8 @@ void copyrotByFormula(Frame& destination, int32_t dx, int32_t dy, int32_t dw, in
                     value = ((X(0) * (16 - fx) + X(1) * fx) * (16 - fy) + (X(2) * (16 - fx) + X(3) * fx) * fy) >> 8;
                 } else {
                     int64_t fx = u & 2047, fy = v & 2047;
-                    int64_t top = (X(0) * (2048 - fx) + X(1) * fx) >> 11, bottom = (X(2) * (2048 - fx) + X(3) * fx) >> 11;
+                    int64_t top = (X(0) * (2048 - fx) + X(1) * fx) >> 11,
+                            bottom = (X(2) * (2048 - fx) + X(3) * fx) >> 11;
                     value = top + (((bottom - top) * fy) >> 11);
                 }
                 mixed |= static_cast<uint32_t>(value) << shift;
@@ -107,7 +110,8 @@ TEST_F(RotatedCopies, CopyrotAtAngleZeroReproducesTheSourceWithAlphaZero) {
     };
     for (Case c : {Case{32, 32}, Case{8, 32}, Case{32, 8}}) {
         auto source = frameOf(7, 4, c.sourceDepth);
-        for (int32_t i = 0; i < 28; ++i) putPixel(*source, i % 7, i / 7, 0xC0000000u | static_cast<uint32_t>(i) * 0x090705u);
+        for (int32_t i = 0; i < 28; ++i)
+            putPixel(*source, i % 7, i / 7, 0xC0000000u | static_cast<uint32_t>(i) * 0x090705u);
         auto destination = frameOf(7, 4, c.destinationDepth);
         copyrot(engine, *destination, 0, 0, 7, 4, *source, 0, 0, 7, 4, 0);
         for (int32_t i = 0; i < 28; ++i) {
@@ -144,7 +148,8 @@ TEST_F(RotatedCopies, CopyrotFollowsItsFormulaOnRandomRectanglesAndWithinOneFram
         Frame& destination = oneFrame ? *source : *target;
         auto expected = createFrame(destination.width, destination.height, destination.depth, 0);
         auto expectedSource = createFrame(source->width, source->height, source->depth, 0);
-        std::copy_n(destination.pixels, destination.width * destination.height * destination.depth / 8, expected->pixels);
+        std::copy_n(destination.pixels, destination.width * destination.height * destination.depth / 8,
+                    expected->pixels);
         std::copy_n(source->pixels, source->width * source->height * source->depth / 8, expectedSource->pixels);
         int32_t dx = between(-12, 20), dy = between(-12, 20), dw = between(1, 30), dh = between(1, 30);
         auto sx = static_cast<float>(between(-8, 8)), sy = static_cast<float>(between(-8, 8));
@@ -257,11 +262,26 @@ TEST_F(RotatedCopies, CopytrapeHorizontalFormMapsRowsOntoSourceRows) {
     };
     auto n = [](int32_t x, int32_t y) { return numberedPixel(x, y); };
     const Case cases[] = {
-        {"top row", {{{0, 0}, {7, 0}, {2, 3}, {5, 3}}}, 0, {n(0, 0), n(1, 0), n(2, 0), n(3, 0), n(4, 0), n(5, 0), n(6, 0), n(7, 0)}},
-        {"bottom row", {{{0, 0}, {7, 0}, {2, 3}, {5, 3}}}, 3, {kMarker, kMarker, n(0, 3), n(2, 3), n(4, 3), n(6, 3), kMarker, kMarker}},
-        {"upside down", {{{0, 3}, {7, 3}, {0, 0}, {7, 0}}}, 0, {n(0, 3), n(1, 3), n(2, 3), n(3, 3), n(4, 3), n(5, 3), n(6, 3), n(7, 3)}},
-        {"one pixel wide", {{{2, 0}, {2, 0}, {2, 3}, {2, 3}}}, 1, {kMarker, kMarker, n(0, 1), kMarker, kMarker, kMarker, kMarker, kMarker}},
-        {"one row high", {{{1, 2}, {3, 2}, {1, 2}, {3, 2}}}, 2, {kMarker, n(0, 0), n(3, 0), n(7, 0), kMarker, kMarker, kMarker, kMarker}},
+        {"top row",
+         {{{0, 0}, {7, 0}, {2, 3}, {5, 3}}},
+         0,
+         {n(0, 0), n(1, 0), n(2, 0), n(3, 0), n(4, 0), n(5, 0), n(6, 0), n(7, 0)}},
+        {"bottom row",
+         {{{0, 0}, {7, 0}, {2, 3}, {5, 3}}},
+         3,
+         {kMarker, kMarker, n(0, 3), n(2, 3), n(4, 3), n(6, 3), kMarker, kMarker}},
+        {"upside down",
+         {{{0, 3}, {7, 3}, {0, 0}, {7, 0}}},
+         0,
+         {n(0, 3), n(1, 3), n(2, 3), n(3, 3), n(4, 3), n(5, 3), n(6, 3), n(7, 3)}},
+        {"one pixel wide",
+         {{{2, 0}, {2, 0}, {2, 3}, {2, 3}}},
+         1,
+         {kMarker, kMarker, n(0, 1), kMarker, kMarker, kMarker, kMarker, kMarker}},
+        {"one row high",
+         {{{1, 2}, {3, 2}, {1, 2}, {3, 2}}},
+         2,
+         {kMarker, n(0, 0), n(3, 0), n(7, 0), kMarker, kMarker, kMarker, kMarker}},
     };
     for (const Case& c : cases) {
         auto source = numbered(8, 4);
@@ -282,8 +302,9 @@ TEST_F(RotatedCopies, CopytrapeVerticalFormFollowsTheParabola) {
     copytrape(engine, *destination, {{{0, 0}, {2, 1}, {0, 4}, {2, 3}}}, *source, 0, 0, 2, 4);
     auto n = [](int32_t x, int32_t y) { return numberedPixel(x, y); };
     const std::vector<std::vector<uint32_t>> expected = {
-        {n(0, 0), kMarker, kMarker, kMarker}, {n(0, 1), n(1, 1), n(2, 0), kMarker}, {n(0, 2), n(1, 2), n(2, 2), kMarker},
-        {n(0, 3), n(1, 3), n(2, 3), kMarker}, {n(0, 4), kMarker, kMarker, kMarker}, {kMarker, kMarker, kMarker, kMarker}};
+        {n(0, 0), kMarker, kMarker, kMarker}, {n(0, 1), n(1, 1), n(2, 0), kMarker},
+        {n(0, 2), n(1, 2), n(2, 2), kMarker}, {n(0, 3), n(1, 3), n(2, 3), kMarker},
+        {n(0, 4), kMarker, kMarker, kMarker}, {kMarker, kMarker, kMarker, kMarker}};
     for (int32_t y = 0; y < 6; ++y) {
         std::vector<uint32_t> row;
         for (int32_t x = 0; x < 4; ++x) row.push_back(at(*destination, x, y));
@@ -309,9 +330,12 @@ TEST_F(RotatedCopies, CopytrapeDegenerateAndExtremeShapesStayInTheirFrames) {
     EXPECT_EQ(at(*destination, 3, 0), kMarker);
     const float huge = 3e38f, nan = std::numeric_limits<float>::quiet_NaN();
     copytrape(engine, *destination, {{{0, 1}, {3, 1}, {0, 1}, {3, 1}}}, *source, 0, 0, 3, 3);  // no height
-    copytrape(engine, *destination, {{{-huge, 0}, {huge, 0}, {-huge, huge}, {huge, huge}}}, *source, INT_MIN, INT_MIN, INT_MAX, INT_MAX);
-    copytrape(engine, *destination, {{{-huge, -huge}, {huge, 2}, {-huge, huge}, {huge, 3}}}, *source, INT_MAX, 0, INT_MIN, INT_MAX);
-    copytrape(engine, *destination, {{{-2e9f, -3}, {-2e9f + 1, 9}, {-2e9f, 4e9f}, {-2e9f + 1, -4}}}, *source, INT_MIN, INT_MAX, INT_MAX, INT_MIN);
+    copytrape(engine, *destination, {{{-huge, 0}, {huge, 0}, {-huge, huge}, {huge, huge}}}, *source, INT_MIN, INT_MIN,
+              INT_MAX, INT_MAX);
+    copytrape(engine, *destination, {{{-huge, -huge}, {huge, 2}, {-huge, huge}, {huge, 3}}}, *source, INT_MAX, 0,
+              INT_MIN, INT_MAX);
+    copytrape(engine, *destination, {{{-2e9f, -3}, {-2e9f + 1, 9}, {-2e9f, 4e9f}, {-2e9f + 1, -4}}}, *source, INT_MIN,
+              INT_MAX, INT_MAX, INT_MIN);
     copytrape(engine, *destination, {{{nan, 0}, {4, nan}, {nan, 5}, {4, 5}}}, *source, 0, 0, 3, 3);
     copytrans(engine, *destination, *source, {{{-huge, -huge, huge, nan}, {huge, 2, -huge, 1}, {nan, huge, 1, 1}}});
     copytrans(engine, *destination, *source, {{{-1e9f, 0, 0, 0}, {1e9f, 0.5f, 1e9f, 0}, {0, 5, -1e9f, 1e9f}}});

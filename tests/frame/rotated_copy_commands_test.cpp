@@ -30,9 +30,7 @@ constexpr uint32_t kMarker = 0x123456;
 class RotatedCopyCommands : public ::testing::Test {
 protected:
     void run(const std::string& lines) { h.run(kFrames + lines + "\ncmd end\n"); }
-    uint32_t destinationPixel(int32_t x, int32_t y) {
-        return pixelColour(*h.engine.frames.frameTable[1], x, y);
-    }
+    uint32_t destinationPixel(int32_t x, int32_t y) { return pixelColour(*h.engine.frames.frameTable[1], x, y); }
     void expectNoBoxes() const {
         for (const ScriptHarness::Box& box : h.boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
     }
@@ -96,4 +94,4 @@ TEST_F(RotatedCopyCommands, BadFramesAreReportedUnderTheCommandsLabels) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace vela::testing

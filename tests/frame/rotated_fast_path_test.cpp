@@ -30,7 +30,8 @@ protected:
     std::unique_ptr<Frame> randomFrame(int32_t width, int32_t height) {
         std::unique_ptr<Frame> frame = createFrame(width, height, 32, 0);
         for (int32_t y = 0; y < height; ++y) {
-            for (int32_t x = 0; x < width; ++x) storePixel32(pixelAddress(*frame, x, y), static_cast<uint32_t>(random()));
+            for (int32_t x = 0; x < width; ++x)
+                storePixel32(pixelAddress(*frame, x, y), static_cast<uint32_t>(random()));
         }
         return frame;
     }
@@ -49,9 +50,11 @@ protected:
         std::memcpy(fast->pixels, destination.pixels, bytes);
         Frame& from = const_cast<Frame&>(source);
         setPixelPath(PixelPath::Plain);
-        copyrot(engine, *plain, call.dx, call.dy, call.dw, call.dh, from, call.sx, call.sy, call.sw, call.sh, call.angle);
+        copyrot(engine, *plain, call.dx, call.dy, call.dw, call.dh, from, call.sx, call.sy, call.sw, call.sh,
+                call.angle);
         setPixelPath(PixelPath::Avx2);
-        copyrot(engine, *fast, call.dx, call.dy, call.dw, call.dh, from, call.sx, call.sy, call.sw, call.sh, call.angle);
+        copyrot(engine, *fast, call.dx, call.dy, call.dw, call.dh, from, call.sx, call.sy, call.sw, call.sh,
+                call.angle);
         ASSERT_EQ(std::memcmp(plain->pixels, fast->pixels, bytes), 0)
             << "trial " << trial << ": " << source.width << "×" << source.height << " onto " << destination.width << "×"
             << destination.height << " at " << call.dx << "," << call.dy << " " << call.dw << "×" << call.dh << " from "
@@ -69,9 +72,14 @@ TEST_F(RotatedFastPath, CopyrotGivesThePlainBytesOnRandomFramesAnglesAndClips) {
     for (int trial = 0; trial < 3000; ++trial) {
         std::unique_ptr<Frame> source = randomFrame(between(1, 40), between(1, 30));
         std::unique_ptr<Frame> destination = randomFrame(between(1, 90), between(1, 40));
-        Call call{between(-30, destination->width), between(-20, destination->height), between(1, 120), between(1, 60),
-                  static_cast<float>(between(-20, 20)) / 4, static_cast<float>(between(-20, 20)) / 4,
-                  static_cast<float>(between(1, 200)) / 4, static_cast<float>(between(1, 200)) / 4,
+        Call call{between(-30, destination->width),
+                  between(-20, destination->height),
+                  between(1, 120),
+                  between(1, 60),
+                  static_cast<float>(between(-20, 20)) / 4,
+                  static_cast<float>(between(-20, 20)) / 4,
+                  static_cast<float>(between(1, 200)) / 4,
+                  static_cast<float>(between(1, 200)) / 4,
                   between(0, 3) == 0 ? quarter * static_cast<float>(between(-4, 4))
                                      : static_cast<float>(between(-100000, 100000)) / 10000};
         expectSameBytes(*source, *destination, call, trial);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "frame/drawing_primitives.h"
@@ -151,6 +153,45 @@ TEST_F(SceneComposition, ExtremePositionsAndSizesAreClippedWithoutOverflow) {
          call("spwave", {kMax, kMin, kMax}, "real 1e30\nreal -1e30\nreal 3\n") + call("sphit", {-1, kMin, kMax}));
     compose();
     EXPECT_TRUE(h.boxes().empty());
+}
+
+// The common scene is composed in bands of rows on several threads; every byte must be what
+// drawing the sprites one after another gives, for sprites that overlap the bands' edges,
+// wrap, carry an alpha channel or a key colour, and a dirty box smaller than the screen.
+TEST_F(SceneComposition, BandsGiveTheBytesOfDrawingOneSpriteAfterAnother) {
+    constexpr int32_t kSprites = 24;
+    makeScreen(kSprites);
+    std::mt19937 random(7);  // 32-bit draws
+    std::string lines;
+    for (int32_t i = 0; i < kSprites; ++i) {
+        bool alpha = i % 3 != 0;
+        Frame& frame = makeFrame(i, 40 + i * 7, 30 + i * 5, 32, alpha ? kModeImage : 0, 0);
+        for (int32_t y = 0; y < frame.height; ++y) {
+            for (int32_t x = 0; x < frame.width; ++x) {
+                auto colour = static_cast<uint32_t>(random());
+                if (!alpha && random() % 4 == 0) colour = kGreen;  // the key colour, left out
+                putPixel(frame, x, y, colour);
+            }
+        }
+        int32_t wrap = i % 5 == 0 ? 3 : 0;
+        lines += call("spset", {i, i, 0, 0, 0, 0}) +
+                 spmove(i, wrap, static_cast<int32_t>(random() % 700) - 30, static_cast<int32_t>(random() % 540) - 30,
+                        0, 0, static_cast<int32_t>(random() % 8));
+    }
+    step(lines);
+    scene().dirtyBox = DirtyBox{13, 7, 600, 470};
+    ASSERT_TRUE(composeScreen(h.engine, 0.0f));
+    const Frame& screen = *scene().screen;
+    std::vector<uint8_t> banded(screen.pixels, screen.pixels + screen.width * screen.height * 4);
+
+    full(h.engine, *scene().screen, 0, 0, screen.width, screen.height, 0);
+    bool bottom = true;
+    for (int32_t index = scene().spriteList; index != kNoSprite; index = sprite(index).next) {
+        drawSprite(h.engine, sprite(index), bottom ? kBottomSpriteMode : kUpperSpriteMode);
+        bottom = false;
+    }
+    std::vector<uint8_t> oneByOne(screen.pixels, screen.pixels + screen.width * screen.height * 4);
+    EXPECT_TRUE(banded == oneByOne);
 }
 
 }  // namespace

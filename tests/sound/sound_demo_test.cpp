@@ -41,8 +41,8 @@ TEST(SoundDemo, PlaysMusicVoiceClickAndBeepThenFreesEverything) {
     EXPECT_EQ(run.h.engine.sound.voice, nullptr);
     for (const auto& slot : run.h.engine.sound.slots) EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(run.h.platform.headlessWindow().caption, "vela sound demo: click to play the effect");
-    // About 20 s of mix that is not silence at the start.
-    ASSERT_GE(run.mixedFrames(), 20u * 44100);
+    // About 20 s of mix (600 rounds of 30 ms after the voice), not silence at the start.
+    ASSERT_GE(run.mixedFrames(), 18u * 44100);
     int64_t energy = 0;
     for (size_t i = 0; i < 2u * 44100; ++i) energy += std::abs(run.mix()[i]);
     EXPECT_GT(energy, 0);
