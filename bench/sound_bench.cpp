@@ -115,7 +115,6 @@ size_t decodeOurs(const vela::Engine& engine, const std::string& file, std::vect
         vela::decodeOggSegment(engine, record, segment);
         benchmark::DoNotOptimize(segment.data());
     }
-    vela::clearOggDecoder(record);
     return segments * vela::kSegmentBytes;
 }
 

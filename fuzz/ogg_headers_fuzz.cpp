@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         record.length = vela::oggLength(record.file);
         vela::primeOggDecoder(engine, record);
         for (int i = 0; i < kSegmentsDecoded; ++i) vela::decodeOggSegment(engine, record, segment);
-        vela::clearOggDecoder(record);
     }
     return 0;
 }

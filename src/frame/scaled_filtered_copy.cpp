@@ -69,6 +69,18 @@ void magnifyPixels(Frame& destination, const Frame& source, const ScaledRects& r
 
 int32_t insideSide(int64_t position, int32_t size) { return static_cast<int32_t>(std::clamp<int64_t>(position, 0, size - 1)); }
 
+// One source row's first mixing step for every destination pixel, and which row it holds.
+struct RowMixBuffer {
+    explicit RowMixBuffer(size_t count) : blue(count), green(count), red(count), alpha(count), left(count), same(count) {}
+    RowMix view() { return {blue.data(), green.data(), red.data(), alpha.data(), left.data(), same.data()}; }
+    std::vector<int32_t> blue, green, red, alpha;
+    std::vector<uint32_t> left;
+    std::vector<int32_t> same;
+    int32_t sourceRow = -1;
+};
+
+// Each source row is mixed along once while consecutive destination rows keep using it: the
+// two buffers hold the rows above and below the current destination row.
 void magnifyRows(Frame& destination, const Frame& source, const ScaledRects& r, OffsetSpan columns, OffsetSpan rows,
                  const ScaledKernels& kernels) {
     auto count = static_cast<int32_t>(columns.size());
@@ -80,21 +92,30 @@ void magnifyRows(Frame& destination, const Frame& source, const ScaledRects& r, 
         fractions[static_cast<size_t>(k)] = x.fraction;
     }
     ColumnWindows windows = columnWindows(left, &right, source.width);
+    MagnifiedColumns sampled{left.data(), right.data(), fractions.data(), windows.starts.data(),
+                             windows.firstOffsets.data(), windows.secondOffsets.data()};
     auto rowCount = static_cast<int32_t>(rows.size());
     forEachRowBand(rowCount, int64_t{count} * rowCount, [&](int32_t firstRow, int32_t endRow) {
+        RowMixBuffer buffers[2] = {RowMixBuffer(left.size()), RowMixBuffer(left.size())};
+        // The buffer holding the source row; when neither does, it is mixed into the one that
+        // does not hold the other row the destination row needs.
+        auto mixOf = [&](int32_t sourceRow, int32_t otherRow) -> RowMixBuffer& {
+            for (RowMixBuffer& buffer : buffers) {
+                if (buffer.sourceRow == sourceRow) return buffer;
+            }
+            RowMixBuffer& free = buffers[0].sourceRow == otherRow ? buffers[1] : buffers[0];
+            kernels.mixAlongRow(rowPixel(source, 0, sourceRow), sampled, count, free.view());
+            free.sourceRow = sourceRow;
+            return free;
+        };
         for (int32_t row = firstRow; row < endRow; ++row) {
             int64_t j = rows.first + row;
             MagnifiedPosition y = magnifiedPosition(r.sy, r.sh, r.dh, j);
-            MagnifiedRow line{rowPixel(source, 0, insideSide(y.whole, source.height)),
-                              rowPixel(source, 0, insideSide(y.whole + 1, source.height)),
-                              left.data(),
-                              right.data(),
-                              fractions.data(),
-                              y.fraction,
-                              windows.starts.data(),
-                              windows.firstOffsets.data(),
-                              windows.secondOffsets.data()};
-            kernels.magnify(line, count, rowPixel(destination, static_cast<int32_t>(r.dx + columns.first), static_cast<int32_t>(r.dy + j)));
+            int32_t upperRow = insideSide(y.whole, source.height), lowerRow = insideSide(y.whole + 1, source.height);
+            RowMixBuffer& upper = mixOf(upperRow, lowerRow);
+            RowMixBuffer& lower = mixOf(lowerRow, upperRow);
+            kernels.mixDownColumns(upper.view(), lower.view(), y.fraction, count,
+                                   rowPixel(destination, static_cast<int32_t>(r.dx + columns.first), static_cast<int32_t>(r.dy + j)));
         }
     });
 }

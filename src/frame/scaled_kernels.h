@@ -28,19 +28,29 @@ struct SampledColumns {
     const int32_t* windowOffsets = nullptr;
 };
 
-// One destination row of the magnifying filtered copy: the source rows above and below and,
-// per destination pixel, the left and right source columns (kept inside the source) and the
-// horizontal fraction in 1/256.
-struct MagnifiedRow {
-    const uint8_t* upper = nullptr;
-    const uint8_t* lower = nullptr;
+// The source columns of the magnifying filtered copy: per destination pixel the left and right
+// source columns (kept inside the source) and the horizontal fraction in 1/256, with windows
+// shared by both columns.
+struct MagnifiedColumns {
     const int32_t* left = nullptr;
     const int32_t* right = nullptr;
     const int32_t* fractions = nullptr;
-    int32_t verticalFraction = 0;
-    const int32_t* windowStarts = nullptr;  // shared by left and right
+    const int32_t* windowStarts = nullptr;
     const int32_t* leftOffsets = nullptr;
     const int32_t* rightOffsets = nullptr;
+};
+
+// One source row mixed along the row for every destination pixel, the first half of the
+// squared-space mix: each squared colour byte and the alpha byte of the left and right words
+// mixed by the horizontal fraction, the left word itself, and whether the right word equals it
+// (all bits set) or not (0). The second half mixes two such rows down by the vertical fraction.
+struct RowMix {
+    int32_t* blue = nullptr;
+    int32_t* green = nullptr;
+    int32_t* red = nullptr;
+    int32_t* alpha = nullptr;
+    uint32_t* left = nullptr;
+    int32_t* sameAsRight = nullptr;
 };
 
 // The reducing filtered copy's weights are fractions of a whole in this unit, and its sums are
@@ -70,13 +80,20 @@ struct ScaledKernels {
     // Each pixel := the source word of its column drawn with plotSkip (blendOver unless its
     // alpha is 0); -1 draws nothing.
     void (*gatherOver)(const uint8_t* sourceRow, const SampledColumns& columns, int32_t count, uint8_t* destination);
-    // Each pixel := squaredMix of its four neighbours.
-    void (*magnify)(const MagnifiedRow& row, int32_t count, uint8_t* destination);
+    // The first half of squaredMix along one source row.
+    void (*mixAlongRow)(const uint8_t* sourceRow, const MagnifiedColumns& columns, int32_t count, const RowMix& mix);
+    // Each pixel := squaredMix of its four neighbours, from the mixes of the rows above and below.
+    void (*mixDownColumns)(const RowMix& upper, const RowMix& lower, int32_t verticalFraction, int32_t count,
+                           uint8_t* destination);
     // Adds one source row's weighted sums to the totals (kReducedSums vectors of eight per group).
     void (*reduceRow)(const uint8_t* sourceRow, uint32_t rowWeight, const ReducedColumns& columns, uint32_t* totals);
     // The averaged pixels of the totals, eight per group.
     void (*finishReduced)(const uint32_t* totals, int32_t groups, uint32_t* pixels);
 };
+
+// The views of the tables from pixel i on.
+MagnifiedColumns columnsFrom(const MagnifiedColumns& columns, int32_t i);
+RowMix mixFrom(const RowMix& mix, int32_t i);
 
 // The plain forms, which the SIMD forms finish their rows with.
 const ScaledKernels& plainScaledKernels();

@@ -115,52 +115,53 @@ VELA_AVX2 inline __m256i clampTo(__m256i value, int32_t largest) {
     return _mm256_min_epi32(_mm256_max_epi32(value, _mm256_setzero_si256()), splat(largest));
 }
 
-// One colour byte of the squared-space mix, in its place in the word.
-VELA_AVX2 __attribute__((always_inline)) inline __m256i mixedChannel(__m256i p00, __m256i p10, __m256i p01, __m256i p11,
-                                                                    __m256i fx, __m256i fy, int shift) {
-    __m256i top = step(squareAt(p00, shift), squareAt(p10, shift), fx);
-    __m256i bottom = step(squareAt(p01, shift), squareAt(p11, shift), fx);
-    __m256i root = tableRoot(clampTo(step(top, bottom, fy), kLargestSquare));
-    return _mm256_slli_epi32(root, shift);
-}
-
-VELA_AVX2 void avx2Magnify(const MagnifiedRow& row, int32_t count, uint8_t* destination) {
-    const __m256i fy = splat(row.verticalFraction);
+VELA_AVX2 void avx2MixAlongRow(const uint8_t* sourceRow, const MagnifiedColumns& columns, int32_t count, const RowMix& mix) {
     int32_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {
-        __m256i fx = load(row.fractions + i);
-        __m256i p00, p10, p01, p11;
-        int32_t start = row.windowStarts[i / kLanes];
+        __m256i left, right;
+        int32_t start = columns.windowStarts[i / kLanes];
         if (start >= 0) {
-            __m256i upper = load(row.upper + bytesOf(start)), lower = load(row.lower + bytesOf(start));
-            __m256i left = load(row.leftOffsets + i), right = load(row.rightOffsets + i);
-            p00 = _mm256_permutevar8x32_epi32(upper, left);
-            p10 = _mm256_permutevar8x32_epi32(upper, right);
-            p01 = _mm256_permutevar8x32_epi32(lower, left);
-            p11 = _mm256_permutevar8x32_epi32(lower, right);
+            __m256i window = load(sourceRow + bytesOf(start));
+            left = _mm256_permutevar8x32_epi32(window, load(columns.leftOffsets + i));
+            right = _mm256_permutevar8x32_epi32(window, load(columns.rightOffsets + i));
         } else {
-            __m256i left = load(row.left + i), right = load(row.right + i);
-            p00 = words(row.upper, left);
-            p10 = words(row.upper, right);
-            p01 = words(row.lower, left);
-            p11 = words(row.lower, right);
+            left = words(sourceRow, load(columns.left + i));
+            right = words(sourceRow, load(columns.right + i));
         }
-        __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(p00, p10),
-                                        _mm256_and_si256(_mm256_cmpeq_epi32(p00, p01), _mm256_cmpeq_epi32(p00, p11)));
-        __m256i result = _mm256_or_si256(mixedChannel(p00, p10, p01, p11, fx, fy, 0),
-                                         _mm256_or_si256(mixedChannel(p00, p10, p01, p11, fx, fy, 8),
-                                                         mixedChannel(p00, p10, p01, p11, fx, fy, 16)));
-        __m256i topAlpha = step(_mm256_srli_epi32(p00, 24), _mm256_srli_epi32(p10, 24), fx);
-        __m256i bottomAlpha = step(_mm256_srli_epi32(p01, 24), _mm256_srli_epi32(p11, 24), fx);
-        __m256i alpha = clampTo(step(topAlpha, bottomAlpha, fy), kByteMask);
-        result = _mm256_or_si256(result, _mm256_slli_epi32(alpha, 24));
-        store(destination + bytesOf(i), _mm256_blendv_epi8(result, p00, same));
+        __m256i fx = load(columns.fractions + i);
+        store(reinterpret_cast<uint8_t*>(mix.blue + i), step(squareAt(left, 0), squareAt(right, 0), fx));
+        store(reinterpret_cast<uint8_t*>(mix.green + i), step(squareAt(left, 8), squareAt(right, 8), fx));
+        store(reinterpret_cast<uint8_t*>(mix.red + i), step(squareAt(left, 16), squareAt(right, 16), fx));
+        store(reinterpret_cast<uint8_t*>(mix.alpha + i), step(_mm256_srli_epi32(left, 24), _mm256_srli_epi32(right, 24), fx));
+        store(reinterpret_cast<uint8_t*>(mix.left + i), left);
+        store(reinterpret_cast<uint8_t*>(mix.sameAsRight + i), _mm256_cmpeq_epi32(left, right));
     }
-    MagnifiedRow rest = row;
-    rest.left += i;
-    rest.right += i;
-    rest.fractions += i;
-    plainScaledKernels().magnify(rest, count - i, destination + bytesOf(i));
+    plainScaledKernels().mixAlongRow(sourceRow, columnsFrom(columns, i), count - i, mixFrom(mix, i));
+}
+
+// One colour byte of the second step, in its place in the word.
+VELA_AVX2 __attribute__((always_inline)) inline __m256i mixedDown(const int32_t* top, const int32_t* bottom, __m256i fy,
+                                                                 int shift) {
+    __m256i mixed = clampTo(step(load(top), load(bottom), fy), kLargestSquare);
+    return _mm256_slli_epi32(tableRoot(mixed), shift);
+}
+
+VELA_AVX2 void avx2MixDownColumns(const RowMix& upper, const RowMix& lower, int32_t verticalFraction, int32_t count,
+                                  uint8_t* destination) {
+    const __m256i fy = splat(verticalFraction);
+    int32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        __m256i first = load(upper.left + i);
+        __m256i same = _mm256_and_si256(_mm256_and_si256(load(upper.sameAsRight + i), load(lower.sameAsRight + i)),
+                                        _mm256_cmpeq_epi32(first, load(lower.left + i)));
+        __m256i alpha = clampTo(step(load(upper.alpha + i), load(lower.alpha + i), fy), kByteMask);
+        __m256i result = _mm256_or_si256(_mm256_slli_epi32(alpha, 24), mixedDown(upper.red + i, lower.red + i, fy, 16));
+        result = _mm256_or_si256(result, mixedDown(upper.green + i, lower.green + i, fy, 8));
+        result = _mm256_or_si256(result, mixedDown(upper.blue + i, lower.blue + i, fy, 0));
+        store(destination + bytesOf(i), _mm256_blendv_epi8(result, first, same));
+    }
+    plainScaledKernels().mixDownColumns(mixFrom(upper, i), mixFrom(lower, i), verticalFraction, count - i,
+                                        destination + bytesOf(i));
 }
 
 // Products of a sum and a weight that the reducing rules keep below 2^32.
@@ -212,7 +213,8 @@ VELA_AVX2 void avx2FinishReduced(const uint32_t* totals, int32_t groups, uint32_
     }
 }
 
-constexpr ScaledKernels kAvx2Kernels{avx2GatherWords, avx2GatherOver, avx2Magnify, avx2ReduceRow, avx2FinishReduced};
+constexpr ScaledKernels kAvx2Kernels{avx2GatherWords, avx2GatherOver, avx2MixAlongRow, avx2MixDownColumns,
+                                     avx2ReduceRow, avx2FinishReduced};
 
 }  // namespace
 

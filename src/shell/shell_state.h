@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/processor.h"
 #include "script/value.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
@@ -27,6 +28,8 @@ struct ShellState {
     InputState input;
 
     int32_t cpuClockKHz = 33000;  // the processor's clock; this value until measured
+    platform::ProcessorRecord processor;
+    bool measureProcessorClock = false;  // the program measures; repeatable runs keep 33000
 
     // Start-up settings (text in code page 932; folders are host paths).
     std::string registryName = "Lumerant";

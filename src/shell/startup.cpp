@@ -20,8 +20,19 @@ constexpr size_t kOptionTokenLimit = 255;
 constexpr int32_t kMaxValueCellCount = 1 << 24;
 constexpr const char* kFirstScript = "corvaHDtrial";
 constexpr int32_t kDirectXDepthSetting = 0x20;  // the display setting's depth with DirectX
+// The time-stamp counter against the host's clock over this long gives the clock to a few
+// kHz; the original waited a whole second at every start.
+constexpr int32_t kClockMeasureMs = 50;
 
 void logInformation(Engine& engine, Msg entry) { logError(engine, msg(Msg::Information), msg(entry)); }
+
+// The processor's identification, and its clock unless the run must repeat exactly.
+void detectProcessor(Engine& engine) {
+    engine.shell.processor = platform::identifyProcessor();
+    if (!engine.shell.measureProcessorClock) return;
+    int32_t clock = platform::measureClockKHz(engine.shell.processor, kClockMeasureMs);
+    if (clock != 0) engine.shell.cpuClockKHz = clock;
+}
 
 }  // namespace
 
@@ -51,8 +62,9 @@ bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
     shell.installFolder = shell.exeFolder;
     logInformation(engine, Msg::Started);
     applyGameOptions(engine, gameTokens);
-    // The game strings, the registry values, the configuration file and the settings
-    // dialog take their place here.
+    // The game strings, the registry values and the configuration file take their place here.
+    detectProcessor(engine);
+    // The settings dialog takes its place here.
     releaseHeldKeys(engine);  // keys the player still holds from the settings dialog
 
     makePool(engine.script.pool, std::clamp(shell.valueCellCount, 0, kMaxValueCellCount));

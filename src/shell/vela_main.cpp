@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
     engine.shell.trace = line.trace;
     engine.shell.runMs = line.runMs;
     engine.shell.replay = std::move(replay);
+    engine.shell.measureProcessorClock = !line.virtualClock;
     if (line.gdi) engine.scene.display.dxFlag = 0;
     int status = vela::runGame(engine, line.gameTokens);
     if (!line.screenshot.empty()) {

@@ -67,10 +67,13 @@ void setPanAndVolume(StreamRecord& record, int32_t volume, int32_t pan) {
 
 }  // namespace
 
+// A record dropped without being released (an engine torn down mid-run) still ends its
+// thread before anything goes, and frees its decoder.
 StreamRecord::~StreamRecord() {
     running = false;
     if (timer) timer->interrupt();
     if (thread.joinable()) thread.join();
+    if (kind == StreamKind::OggVorbis && fileSize > 0) clearOggDecoder(*this);
 }
 
 void openStream(Engine& engine, StreamRecord& record, std::string_view name, int32_t gain) {

@@ -37,7 +37,7 @@ inline uint8_t silenceByte(const platform::SoundFormat& format) { return format.
 
 struct StreamRecord {
     StreamRecord() = default;
-    ~StreamRecord();  // ends the thread if it still runs
+    ~StreamRecord();  // ends the thread if it still runs, frees the decoder if not released
     StreamRecord(const StreamRecord&) = delete;
     StreamRecord& operator=(const StreamRecord&) = delete;
 

@@ -13,6 +13,8 @@ namespace {
 
 constexpr uint16_t kMiddleDot = 0x8145;  // "・", always drawn with the Gothic face
 constexpr int32_t kChangeMargin = 4;     // the reported area reaches this far past the cell
+// Heights and pitches beyond this many pixels make no font: such text only advances.
+constexpr int64_t kLargestFont = 1 << 16;
 
 // The text font's size as it is made for the text: horizontal text has characters half the
 // pitch wide in cells of the height; vertical text turns the two.
@@ -23,9 +25,13 @@ struct FontSize {
 };
 
 FontSize fontSize(const TextRequest& request) {
-    int32_t h = std::abs(request.height);
+    auto h = static_cast<int32_t>(std::abs(int64_t{request.height}));
     if (request.height >= 0) return {request.pitch / 2, h, 0};
     return {h / 2, 2 * std::abs(request.pitch / 2), 2 * (h / 2)};
+}
+
+bool fontCanBeMade(const TextRequest& request) {
+    return std::abs(int64_t{request.height}) <= kLargestFont && std::abs(int64_t{request.pitch}) <= kLargestFont;
 }
 
 }  // namespace
@@ -33,8 +39,10 @@ FontSize fontSize(const TextRequest& request) {
 void drawText(Engine& engine, Frame& frame, const TextRequest& request) {
     if (request.x < 0 || request.y < 0) return;
     bool vertical = request.height < 0;
-    int32_t h = std::abs(request.height);
-    FontSize size = fontSize(request);
+    // The advance down a vertical line, as 32-bit positions wrap.
+    auto h = static_cast<int32_t>(static_cast<uint32_t>(std::abs(int64_t{request.height})));
+    bool drawable = fontCanBeMade(request);
+    FontSize size = drawable ? fontSize(request) : FontSize{};
     bool oversampled = request.renderer != kOneBitRenderer;
     OutlineStyle outline{request.colour, request.edge, request.background, static_cast<uint32_t>(request.renderer)};
     int32_t x = request.x, y = request.y;
@@ -51,7 +59,7 @@ void drawText(Engine& engine, Frame& frame, const TextRequest& request) {
         i += doubleByte ? 2 : 1;
 
         const std::optional<platform::InstalledFont>& font = code == kMiddleDot ? gothicFont(engine) : textFont(engine);
-        if (font) {
+        if (font && drawable) {
             GlyphKey key{fontNumber(engine.text.glyphs, *font), code, vertical && doubleByte, oversampled,
                          size.width, size.height, size.cell};
             CachedGlyph& glyph = cachedGlyph(engine.text.glyphs, engine.text.fonts, *font, key);

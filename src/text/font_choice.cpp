@@ -118,8 +118,10 @@ const std::optional<platform::InstalledFont>& textFont(Engine& engine) {
     // A face that is not installed is drawn with a font of its style ("ＭＳ ゴシック" of a
     // game made elsewhere with the first Gothic font), Mincho when the name tells none.
     const std::string& face = engine.text.fontFace;
+    ResolvedFace& resolved = engine.text.textFace;
+    if (resolved.resolved && resolved.requested == face) return resolved.font;
     FaceStyle style = namesStyle(face, FaceStyle::Gothic) ? FaceStyle::Gothic : FaceStyle::Mincho;
-    return resolvedFont(engine.text.textFace, face, style);
+    return resolvedFont(resolved, face, style);
 }
 
 const std::optional<platform::InstalledFont>& gothicFont(Engine& engine) {

@@ -3,6 +3,7 @@
 // frames, the displacement maps, the layer modes, and the commands' frame checks.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -140,6 +141,35 @@ TEST_F(BlendCopies, ClipsMoveEveryCornerByTheMostNegativeOne) {
         acopy(engine, *destination, *first, *second, c.rect, 0, false);
         EXPECT_EQ(valuesOf(*destination), c.expected) << c.rect.dx << "," << c.rect.ax << "," << c.rect.bx;
     }
+}
+
+// Corners, sizes, levels and control values at the ends of the 32-bit range: every operation
+// clips to its frames (run under the address sanitizer this shows any stray access), and a
+// frame that is only read stays as it was.
+TEST_F(BlendCopies, ExtremeRectanglesAndValuesStayInsideTheFrames) {
+    const BlendRect rects[] = {
+        {INT_MIN, 0, 0, 0, 0, 0, INT_MAX, 1}, {0, 0, INT_MAX, INT_MAX, 0, 0, INT_MAX, INT_MAX},
+        {0, 0, 0, 0, INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {-2, 0, 0, 0, 0, 0, 6, 1}, {INT_MAX, 0, 0, 0, 0, 0, 4, 1},
+    };
+    auto block = rowOf(32, 1, std::vector<uint32_t>(12, 0x80402010));
+    for (const BlendRect& r : rects) {
+        for (int32_t value : {INT_MIN, -1, 128, INT_MAX}) {
+            auto destination = rowOf(32, 1, {1, 2, 3, 4});
+            auto source = rowOf(32, 1, {0xFF0000FF, 0x80FFFFFF, 0x88, 0});
+            auto map = rowOf(8, 0, {0x88, 0x8F, 0xF0, 0x11});
+            acopy(engine, *destination, *source, *block, r, value, true);
+            acopy(engine, *destination, *destination, *source, r, value, true);
+            acmcopy(engine, *destination, *source, *destination, *map,
+                    MaskRect{r.dx, r.dy, r.ax, r.ay, r.dx, r.dy, r.bx, r.by, r.w, r.h}, {value, value, value}, true);
+            zacmcopy(engine, *destination, *source, *block, *map,
+                     MaskRect{r.dx, r.dy, r.ax, r.ay, r.bx, r.by, r.ax, r.ay, r.w, r.h}, r.w, r.h, {value, 0, 1});
+            modcopy(engine, *destination, *source, *map, r, value);
+            pscopydiv(engine, *destination, *destination, *source, r, value);
+            ovlcopy(engine, *destination, *block, *source, r, value);
+            EXPECT_EQ(destination->width, 4);
+        }
+    }
+    EXPECT_EQ(valuesOf(*block), std::vector<uint32_t>(12, 0x80402010));
 }
 
 // The mask ramp 0, 64, 128, 255 with level 0, offset 0 and sharpness 1 weighs by the mask

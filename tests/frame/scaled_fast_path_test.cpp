@@ -61,7 +61,23 @@ uint32_t pairPixel(uint32_t i, bool second, uint32_t alpha) {
     return alpha << 24 | ((a * 7 + b) & 255) << 16 | b << 8 | a;
 }
 
-TEST_F(ScaledFastPath, MagnifyKernelMatchesForEveryPairOfBytes) {
+// The two steps of the magnifying mix, one source row along and two rows down.
+std::vector<uint32_t> magnified(const ScaledKernels& kernels, const uint32_t* upper, const uint32_t* lower,
+                                const MagnifiedColumns& columns, int32_t fy) {
+    std::vector<int32_t> values(6 * kPairs * 2);
+    auto mixAt = [&](int32_t which) {
+        int32_t* base = values.data() + which * 6 * kPairs;
+        return RowMix{base, base + kPairs, base + 2 * kPairs, base + 3 * kPairs, reinterpret_cast<uint32_t*>(base + 4 * kPairs),
+                      base + 5 * kPairs};
+    };
+    kernels.mixAlongRow(reinterpret_cast<const uint8_t*>(upper), columns, kPairs, mixAt(0));
+    kernels.mixAlongRow(reinterpret_cast<const uint8_t*>(lower), columns, kPairs, mixAt(1));
+    std::vector<uint32_t> pixels(kPairs);
+    kernels.mixDownColumns(mixAt(0), mixAt(1), fy, kPairs, reinterpret_cast<uint8_t*>(pixels.data()));
+    return pixels;
+}
+
+TEST_F(ScaledFastPath, MagnifyKernelsMatchForEveryPairOfBytes) {
     std::vector<uint32_t> upper(2 * kPairs), lower(2 * kPairs);
     std::vector<int32_t> left(kPairs), right(kPairs), fractions(kPairs);
     for (uint32_t i = 0; i < kPairs; ++i) {
@@ -74,16 +90,14 @@ TEST_F(ScaledFastPath, MagnifyKernelMatchesForEveryPairOfBytes) {
         right[i] = static_cast<int32_t>(2 * i + 1);
     }
     ColumnWindows windows = columnWindows(left, &right, 2 * kPairs);  // none: the kernels gather
+    MagnifiedColumns columns{left.data(), right.data(), fractions.data(), windows.starts.data(),
+                             windows.firstOffsets.data(), windows.secondOffsets.data()};
     // Fractions from -255 (mirrored copies) to 255, each meeting every pair in turn.
     for (int32_t fy : {-255, -128, -1, 0, 1, 77, 128, 255}) {
         for (int32_t round = 0; round < 4; ++round) {
             for (int32_t i = 0; i < kPairs; ++i) fractions[static_cast<size_t>(i)] = (i * 7 + round * 131) % 511 - 255;
-            MagnifiedRow row{reinterpret_cast<const uint8_t*>(upper.data()), reinterpret_cast<const uint8_t*>(lower.data()),
-                             left.data(), right.data(), fractions.data(), fy, windows.starts.data(),
-                             windows.firstOffsets.data(), windows.secondOffsets.data()};
-            std::vector<uint32_t> plain(kPairs), fast(kPairs);
-            plainScaledKernels().magnify(row, kPairs, reinterpret_cast<uint8_t*>(plain.data()));
-            avx2ScaledKernels()->magnify(row, kPairs, reinterpret_cast<uint8_t*>(fast.data()));
+            std::vector<uint32_t> plain = magnified(plainScaledKernels(), upper.data(), lower.data(), columns, fy);
+            std::vector<uint32_t> fast = magnified(*avx2ScaledKernels(), upper.data(), lower.data(), columns, fy);
             for (size_t i = 0; i < plain.size(); ++i) {
                 ASSERT_EQ(fast[i], plain[i]) << "pixel " << i << ", fx " << fractions[i] << ", fy " << fy;
             }

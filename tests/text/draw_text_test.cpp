@@ -177,6 +177,19 @@ TEST_F(DrawText, TheMiddleDotIsDrawnWithTheGothicFace) {
     }
 }
 
+TEST_F(DrawText, SizesNoFontCanHaveDrawNothing) {
+    const int32_t sizes[][2] = {{24, 0}, {INT32_MIN, 24}, {24, INT32_MIN}, {1 << 30, 1 << 30}, {24, 1 << 20}};
+    for (const auto& size : sizes) {
+        for (int32_t renderer : {kOneBitRenderer, kSmoothRenderer, static_cast<int32_t>(kOnePixelOutline)}) {
+            auto target = frame();
+            std::string text = ScriptHarness::cp932("あA");
+            TextRequest request{0, 0, kWhite, 0, 0, size[0], size[1], renderer, text};
+            drawText(h.engine, *target, request);
+            EXPECT_EQ(pixels(*target), pixels(*frame())) << size[0] << " " << size[1] << " " << renderer;
+        }
+    }
+}
+
 TEST_F(DrawText, TextRunningOffTheFrameIsCutAtItsEdges) {
     auto big = frame(0, 200, 80), small = frame(0, 50, 30);
     for (int32_t renderer : {kOneBitRenderer, kSmoothRenderer, static_cast<int32_t>(kOnePixelOutline)}) {

@@ -79,6 +79,14 @@ TEST(TextRenderers, OutlinedDrawsBodyAndOnePixelOutlineOverTheProcessedArea) {
             EXPECT_EQ(pixelColour(*frame, x, y), expected) << x << "," << y;
         }
     }
+    // Bit 31 alone as outline: the neighbour one right and one below, so only the pixel up
+    // and left of the glyph gets the outline; the rest of the area is the background.
+    frame = filledFrame(5, 5, kUntouched);
+    CachedGlyph shadow = onePixelGlyph(kFullBlock, 2, 2);
+    drawOutlinedGlyph(*frame, shadow, 0, 0, OutlineStyle{0x00FFFFFF, 0x000000FF, 0, 0x80000400});
+    EXPECT_EQ(pixelColour(*frame, 1, 1), 0xFF0000FFu);
+    EXPECT_EQ(pixelColour(*frame, 3, 3), 0xFF000000u);
+    EXPECT_EQ(pixelColour(*frame, 2, 1), 0xFF000000u);
     // A half-covered pixel: the body half mixed against black, its neighbours half outline.
     frame = filledFrame(5, 5, kUntouched);
     CachedGlyph half = onePixelGlyph(kHalfBlock, 2, 2);

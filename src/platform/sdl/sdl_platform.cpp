@@ -4,10 +4,20 @@
 
 namespace vela::platform {
 
+namespace {
+
+constexpr const char* kWindowClass = "Lumerant";
+
+}  // namespace
+
 std::unique_ptr<SdlPlatform> SdlPlatform::open(const SdlWindowOptions& options, std::string& error) {
     // Closing the window asks the game (a close event), it does not quit on its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // The game window's class, which desktops group and remember windows by (a class the
+    // user set in the environment stays).
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
         error = SDL_GetError();
         return nullptr;
