@@ -142,8 +142,9 @@ bool FontLibrary::render(const InstalledFont& font, const GlyphRequest& request,
     image.originX = slot->bitmap_left;
     image.originY = slot->bitmap_top;
     if (request.turned) {
-        // The vertical font holds the character turned a quarter left in its cell, and the
-        // turn back puts its top on the baseline and its descent line at the origin.
+        // The vertical font holds the character turned a quarter to the left in its cell;
+        // turned back, it stands with its top on the baseline and its left side the descent's
+        // width left of the origin.
         image.originX -= roundPixels(open->descent * acrossScale);
         image.originY -= roundPixels(open->ascent * alongScale);
     }

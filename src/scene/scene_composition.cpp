@@ -10,7 +10,10 @@
 #include "frame/clipping.h"
 #include "frame/drawing_primitives.h"
 #include "frame/frame_store.h"
+#include "frame/blend_copies.h"
 #include "frame/plain_copies.h"
+#include "frame/rotated_copies.h"
+#include "frame/scaled_copies.h"
 #include "frame/row_bands.h"
 #include "scene/display_list.h"
 #include "scene/frame_changed.h"
@@ -26,7 +29,10 @@ constexpr uint32_t kOwnOpacity = 1u << 3;
 constexpr int kOpacityShift = 8;
 constexpr int kBlendTypeShift = 16;
 constexpr uint32_t kBlendTypeMask = 0xF;
-constexpr uint32_t kBlendNormal = 0;
+constexpr int32_t kBlendNormal = 0;
+constexpr int32_t kBlendAdditive = 1;
+constexpr int32_t kBlendOverlay = 7;
+constexpr int32_t kBlendDivide = 8;
 constexpr int64_t kOpaque = 255;
 
 // value modulo size, taken into 0..size - 1 also for negative values.
@@ -57,26 +63,80 @@ bool clipToDirtyBox(const DirtyBox& box, CopyRect& rect) {
     return true;
 }
 
+int32_t blendType(const Sprite& sprite) { return static_cast<int32_t>((sprite.attr >> kBlendTypeShift) & kBlendTypeMask); }
+
+// A rotated sprite: its rectangle turned by the angle about its centre, drawn as two
+// triangles of the source mapped onto the screen.
+void drawRotated(Engine& engine, Frame& frame, const Sprite& sprite, int32_t x, int32_t y, int64_t opacity) {
+    float hx = static_cast<float>(sprite.w - 1) * 0.5f;
+    float hy = static_cast<float>(sprite.h - 1) * 0.5f;
+    float cx = static_cast<float>(x) + hx;
+    float cy = static_cast<float>(y) + hy;
+    float cosine = std::cos(sprite.angle);
+    float sine = std::sin(sprite.angle);
+    auto corner = [&](float dx, float dy, int32_t sourceX, int32_t sourceY) {
+        return MappedPoint{cx + dx * cosine - dy * sine, cy + dx * sine + dy * cosine, static_cast<float>(sourceX),
+                           static_cast<float>(sourceY)};
+    };
+    int32_t left = sprite.srcX, top = sprite.srcY;
+    int32_t right = sprite.srcX + sprite.srcW - 1, bottom = sprite.srcY + sprite.srcH - 1;
+    MappedPoint topLeft = corner(-hx, -hy, left, top);
+    MappedPoint topRight = corner(hx, -hy, right, top);
+    MappedPoint bottomLeft = corner(-hx, hy, left, bottom);
+    MappedPoint bottomRight = corner(hx, hy, right, bottom);
+    Frame& screen = *engine.scene.screen;
+    for (const MappedTriangle& triangle : {MappedTriangle{topLeft, topRight, bottomLeft},
+                                           MappedTriangle{topRight, bottomRight, bottomLeft}}) {
+        if (blendType(sprite) == kBlendAdditive) {
+            addcopytrans(engine, screen, frame, triangle, static_cast<int32_t>(opacity));
+        } else {
+            copytrans(engine, screen, frame, triangle);
+        }
+    }
+}
+
 // One placement of the sprite's source rectangle at (x, y) on the screen.
 void drawCopy(Engine& engine, Frame& frame, const Sprite& sprite, int32_t x, int32_t y, int64_t opacity,
               int32_t mode) {
-    // Rotated sprites wait for the triangle mappings copytrans and addcopytrans.
-    if (sprite.angle != 0) return;
-    // Blend types 1 (additive), 7 (overlay) and 8 (divide) wait for addcopy, ovlcopy and
-    // pscopydiv; the other types are never drawn.
-    if (((sprite.attr >> kBlendTypeShift) & kBlendTypeMask) != kBlendNormal) return;
-    // Scaled sprites wait for zcopy and zblendcopy.
-    if (sprite.w != sprite.srcW || sprite.h != sprite.srcH) return;
-    // Translucent sprites wait for blendcopy.
-    if (opacity < kOpaque) return;
     Frame& screen = *engine.scene.screen;
+    auto level = static_cast<int32_t>(opacity);
+    if (sprite.angle != 0) return drawRotated(engine, frame, sprite, x, y, opacity);
+    // The layer modes work at the source's size and are not held to the dirty box.
+    BlendRect layer{x, y, x, y, sprite.srcX, sprite.srcY, sprite.srcW, sprite.srcH};
+    switch (blendType(sprite)) {
+        case kBlendNormal: break;
+        case kBlendAdditive: return addcopy(engine, screen, screen, frame, layer, level);
+        case kBlendOverlay: return ovlcopy(engine, screen, screen, frame, layer, level);
+        case kBlendDivide: return pscopydiv(engine, screen, screen, frame, layer, level);
+        default: return;  // the other types are drawn only when rotated
+    }
+    if (sprite.w != sprite.srcW || sprite.h != sprite.srcH) {
+        FrameRect to{x, y, sprite.w, sprite.h};
+        FrameRect from{sprite.srcX, sprite.srcY, sprite.srcW, sprite.srcH};
+        if (opacity < kOpaque) return zblendcopy(engine, screen, to, frame, from, level);
+        return zcopy(engine, screen, to, frame, from);
+    }
     CopyRect rect{sprite.srcX, sprite.srcY, x, y, sprite.w, sprite.h};
     if (!clipCopy(frame, screen, rect) || !clipToDirtyBox(engine.scene.dirtyBox, rect)) return;
-    if (mode == kBottomSpriteMode) {
+    if (opacity < kOpaque) {
+        blendcopy(engine, frame, screen, rect, level);
+    } else if (mode == kBottomSpriteMode) {
         copy(engine, frame, screen, rect);
     } else {
         ccopy(engine, frame, screen, rect);
     }
+}
+
+// A masked sprite: the transition from what lies under it to the sprite, driven by the mask
+// frame, with no opacity, blend type, rotation or wrap.
+void drawMasked(Engine& engine, Frame& frame, Frame& mask, const Sprite& sprite, int32_t x, int32_t y) {
+    Frame& screen = *engine.scene.screen;
+    MaskRect rect{x, y, sprite.srcX, sprite.srcY, x, y, sprite.srcX, sprite.srcY, sprite.srcW, sprite.srcH};
+    MaskControl control{sprite.maskLevel, sprite.maskOffset, sprite.maskSharpness};
+    if (sprite.w != sprite.srcW || sprite.h != sprite.srcH) {
+        return zacmcopy(engine, screen, frame, screen, mask, rect, sprite.w, sprite.h, control);
+    }
+    acmcopy(engine, screen, frame, screen, mask, rect, control, engine.shell.processor.mmxUsable);
 }
 
 // trunc toward zero into 32 bits; not-a-number is 0 and values beyond the range saturate.
@@ -116,10 +176,8 @@ RowRange rowsInsideFrame(const Sprite& sprite, int32_t frameHeight) {
 // The bottom sprite one destination row at a time, each row shifted by the wave.
 void drawWave(Engine& engine, const Sprite& sprite, const Frame& frame, float seconds) {
     if (sprite.h <= 0) return;
+    // Each row is a sprite w × 1 showing srcW × srcH / h of the source.
     int32_t rowSourceHeight = sprite.srcH / sprite.h;
-    // Each row is a sprite w × 1 showing srcW × rowSourceHeight: rows that are scaled wait
-    // for zcopy, so only a sprite whose rows are copied one to one is drawn.
-    if (sprite.w != sprite.srcW || rowSourceHeight != 1) return;
     RowRange rows = rowsInsideFrame(sprite, frame.height);
     for (int64_t i = rows.first; i < rows.end; ++i) {
         int32_t rowIndex = static_cast<int32_t>(i);
@@ -159,9 +217,10 @@ void drawSprite(Engine& engine, const Sprite& sprite, int32_t mode) {
     if (wrapY) at.y = wrapInto(at.y, screen.height);
     int64_t opacity = spriteOpacity(scene, sprite);
     if (opacity <= 0) return;
-    // Masked sprites (drawn without opacity, blend type, rotation or wrap) wait for the
-    // masked copies acmcopy and zacmcopy.
-    if (sprite.maskFrame >= 0 && frameAt(engine.frames, sprite.maskFrame)) return;
+    if (Frame* mask = sprite.maskFrame >= 0 ? frameAt(engine.frames, sprite.maskFrame) : nullptr) {
+        ScreenPoint origin = screenPosition(scene, sprite);  // not wrapped
+        return drawMasked(engine, *frame, *mask, sprite, origin.x, origin.y);
+    }
     drawCopy(engine, *frame, sprite, at.x, at.y, opacity, mode);
     if (wrapX) drawCopy(engine, *frame, sprite, at.x - screen.width, at.y, opacity, mode);
     if (wrapY) drawCopy(engine, *frame, sprite, at.x, at.y - screen.height, opacity, mode);
@@ -191,7 +250,7 @@ bool planPlainCopies(Engine& engine, std::vector<PlainCopy>& copies) {
         bool bottom = std::exchange(atBottom, false);
         Frame* frame = frameAt(engine.frames, sprite.frameSlot);
         if (!frame || !plain) return;
-        if (sprite.angle != 0 || ((sprite.attr >> kBlendTypeShift) & kBlendTypeMask) != kBlendNormal ||
+        if (sprite.angle != 0 || blendType(sprite) != kBlendNormal ||
             sprite.w != sprite.srcW || sprite.h != sprite.srcH || spriteOpacity(scene, sprite) < kOpaque ||
             (sprite.maskFrame >= 0 && frameAt(engine.frames, sprite.maskFrame))) {
             plain = false;

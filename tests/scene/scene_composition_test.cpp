@@ -110,10 +110,10 @@ TEST_F(SceneComposition, GroupsOneToFifteenStayInvisibleUntilTheirOpacityIsSet) 
     compose();
     EXPECT_EQ(screenPixel(15, 12), kRed);  // moved by its group and by the global group
     EXPECT_EQ(screenPixel(14, 12), 0u);
-    // A translucent sprite waits for the blended copy: it is not drawn.
+    // A translucent sprite is mixed over what lies under it: 254/256 of red over black.
     step(call("spgroup", {3, 5, 0, 254}));
     compose();
-    EXPECT_EQ(screenPixel(15, 12), 0u);
+    EXPECT_EQ(screenPixel(15, 12), 0x00FD0000u);
 }
 
 TEST_F(SceneComposition, OnePixelDrawnIntoAShownFrameIsPresentedAsAOnePixelBox) {
@@ -153,6 +153,35 @@ TEST_F(SceneComposition, ExtremePositionsAndSizesAreClippedWithoutOverflow) {
          call("spwave", {kMax, kMin, kMax}, "real 1e30\nreal -1e30\nreal 3\n") + call("sphit", {-1, kMin, kMax}));
     compose();
     EXPECT_TRUE(h.boxes().empty());
+}
+
+// Sprites beyond the plain copies: scaled (zcopy), turned (two mapped triangles), and a blend
+// type that is drawn only when the sprite is turned.
+TEST_F(SceneComposition, ScaledTurnedAndBlendTypeSpritesTakeTheirCopies) {
+    struct Case {
+        const char* what;
+        uint32_t attr;
+        int32_t w, h;
+        const char* angle;
+        int32_t x, y;
+        uint32_t expected;
+    };
+    constexpr uint32_t kBlendType3 = 3u << 16;
+    const Case cases[] = {
+        {"scaled twice", 0, 8, 8, "real 0\n", 27, 27, kRed},
+        {"scaled, beyond", 0, 8, 8, "real 0\n", 28, 28, 0},
+        {"turned half a turn", 0, 4, 4, "real 3.14159265\n", 22, 22, kRed},
+        {"blend type 3", kBlendType3, 4, 4, "real 0\n", 21, 21, 0},
+        {"blend type 3, turned", kBlendType3, 4, 4, "real 3.14159265\n", 22, 22, kRed},
+    };
+    makeScreen(1);
+    makeFrame(0, 4, 4, 32, 0, kRed);
+    for (const Case& c : cases) {
+        step(call("spset", {0, 0, 0, 0, 0, 0}) +
+             call("spmove", {0, static_cast<int32_t>(c.attr), 20, 20, c.w, c.h, 0}, c.angle));
+        compose();
+        EXPECT_EQ(screenPixel(c.x, c.y) | (c.expected ? 0xFF000000u : 0u), c.expected) << c.what;
+    }
 }
 
 // The common scene is composed in bands of rows on several threads; every byte must be what

@@ -177,6 +177,18 @@ TEST_F(DrawText, TheMiddleDotIsDrawnWithTheGothicFace) {
     }
 }
 
+TEST_F(DrawText, AKeptGlyphDrawsAsItsFirstDrawingDid) {
+    // The outlined renderer keeps each glyph's coverage for the last code: another code in
+    // between must not leave its coverage behind.
+    const int32_t one = static_cast<int32_t>(kOnePixelOutline), wide = static_cast<int32_t>(0xEEEE6600u);
+    auto first = frame(kRed), between = frame(kRed), again = frame(kRed);
+    draw(*first, "永A", 0, 0, one, 24, kBlendOverFrame);
+    draw(*between, "永A", 0, 0, wide, 24, kBlendOverFrame);
+    draw(*again, "永A", 0, 0, one, 24, kBlendOverFrame);
+    EXPECT_EQ(pixels(*again), pixels(*first));
+    EXPECT_NE(pixels(*between), pixels(*first));
+}
+
 TEST_F(DrawText, SizesNoFontCanHaveDrawNothing) {
     const int32_t sizes[][2] = {{24, 0}, {INT32_MIN, 24}, {24, INT32_MIN}, {1 << 30, 1 << 30}, {24, 1 << 20}};
     for (const auto& size : sizes) {
