@@ -103,10 +103,10 @@ void magnifyRows(Frame& destination, const Frame& source, const ScaledRects& r, 
             for (RowMixBuffer& buffer : buffers) {
                 if (buffer.sourceRow == sourceRow) return buffer;
             }
-            RowMixBuffer& free = buffers[0].sourceRow == otherRow ? buffers[1] : buffers[0];
-            kernels.mixAlongRow(rowPixel(source, 0, sourceRow), sampled, count, free.view());
-            free.sourceRow = sourceRow;
-            return free;
+            RowMixBuffer& spare = buffers[0].sourceRow == otherRow ? buffers[1] : buffers[0];
+            kernels.mixAlongRow(rowPixel(source, 0, sourceRow), sampled, count, spare.view());
+            spare.sourceRow = sourceRow;
+            return spare;
         };
         for (int32_t row = firstRow; row < endRow; ++row) {
             int64_t j = rows.first + row;

@@ -1,5 +1,6 @@
 // The AVX2 forms of the scaled-copy row kernels: eight destination pixels at a time, their
-// source words fetched by gathers, the rest of a row by the plain kernels.
+// source words fetched by one load and a permutation where they lie close together, else by
+// gathers; the rest of a row by the plain kernels.
 #include "frame/scaled_kernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)

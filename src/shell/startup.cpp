@@ -11,6 +11,7 @@
 #include "shell/input_devices.h"
 #include "shell/main_loop.h"
 #include "shell/window.h"
+#include "text/font_choice.h"
 
 namespace vela {
 
@@ -63,6 +64,7 @@ bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
     logInformation(engine, Msg::Started);
     applyGameOptions(engine, gameTokens);
     // The game strings, the registry values and the configuration file take their place here.
+    chooseStartupFont(engine);  // the default text font when the configuration names none
     detectProcessor(engine);
     // The settings dialog takes its place here.
     releaseHeldKeys(engine);  // keys the player still holds from the settings dialog

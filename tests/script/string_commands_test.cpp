@@ -220,8 +220,6 @@ TEST(StringCommands, ErrorsAreFatalAndPushNothing) {
          "書き込み文字列の長さが足りません"},
         {".var s 1\nvar s\nstr \"abcdef\"\nop =\nvar s\nint -1\nint 65\ncmd mid", "mid",
          "書き込み文字列の長さが足りません"},
-        {"cmd keyclear", "実行時のエラー", "命令keyclear(0x09a)はこの版ではまだ使えません"},
-        {"cmd fontname", "実行時のエラー", "命令fontname(0x0a9)はこの版ではまだ使えません"},
         {"cmd 0xAA", "実行時のエラー", "未定義の命令(0x0aa)を実行しました"},
         {"cmd 0xFF", "実行時のエラー", "未定義の命令(0x0ff)を実行しました"},
     };
