@@ -110,8 +110,8 @@ void BM_ScaledZcopyVsPixmanNearest(benchmark::State& state) {
                         {0, 0, kWidth / 2, kHeight / 2});
         },
         [&] {
-            pixman_image_composite32(alpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, source.image, nullptr, destination.image, 0,
-                                     0, 0, 0, 0, 0, kWidth, kHeight);
+            pixman_image_composite32(alpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, source.image, nullptr, destination.image,
+                                     0, 0, 0, 0, 0, 0, kWidth, kHeight);
         });
 }
 BENCHMARK(BM_ScaledZcopyVsPixmanNearest)

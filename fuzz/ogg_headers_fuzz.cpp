@@ -24,6 +24,7 @@ vela::Engine& quietEngine() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;  // an empty file is not loaded, so never parsed
     const vela::Engine& engine = quietEngine();
     std::vector<uint8_t> segment(vela::kSegmentBytes);
     for (bool loop : {false, true}) {

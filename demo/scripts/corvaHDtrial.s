@@ -334,8 +334,11 @@ worker_done:
         call report
 
 ; The title: the emblem floats across the sky; the yellow button (or Return) paints a stripe
-; onto the sky, the red one (or Escape) ends the game. Left alone for a minute, the game
-; shows what it checked and ends.
+; onto the sky, the red one (or Escape) ends the game. The keys 1 to 5 start the pieces that
+; show the engine's other abilities, each a task of its own: 1 a masked transition and a
+; cross-fade, 2 a zoom and mosaics, 3 a turning picture and a perspective floor, 4 Japanese
+; text and a typed name, 5 music, a voice and sounds. Left alone for a minute, the game shows
+; what it checked and ends.
         var paint_button
         int 0xF0C850
         int 0
@@ -359,6 +362,10 @@ worker_done:
         op =
         op ;
         var was_pressed
+        int 0
+        op =
+        op ;
+        var last_digit
         int 0
         op =
         op ;
@@ -418,6 +425,26 @@ not_paint:
 no_click:
         var was_pressed
         var pressed
+        op =
+        op ;
+        var digit           ; a digit key that went down starts its piece
+        call held_digit
+        op =
+        op ;
+        lab no_piece
+        var digit
+        var last_digit
+        op !=
+        var digit
+        int 0
+        op !=
+        op &&
+        cmd ifgoto
+        var digit
+        call start_piece
+no_piece:
+        var last_digit
+        var digit
         op =
         op ;
         lab no_return       ; Return (0x10D) paints, Escape (0x11B) leaves
@@ -532,6 +559,97 @@ place_button:
         int 20
         real 0
         cmd spmove
+        cmd return
+
+; held_digit(): which of the keys 1 to 5 is held (the lowest), 0 for none.
+held_digit:
+        var digit_code
+        int 1
+        op =
+        op ;
+next_digit:
+        lab no_digit
+        var digit_code
+        int 5
+        op <=
+        cmd ifgoto
+        lab digit_up
+        int 0x130           ; the key codes 0x131 to 0x135: virtual keys '1' to '5'
+        var digit_code
+        op +
+        cmd key
+        cmd ifgoto
+        var digit_code
+        cmd return
+digit_up:
+        var digit_code
+        op ++
+        op ;
+        lab next_digit
+        cmd goto
+no_digit:
+        int 0
+        cmd return
+
+; start_piece(n): starts the piece of key n as a task.
+start_piece:
+        var piece
+        cmd arg
+        lab piece_2
+        var piece
+        int 1
+        op ==
+        cmd ifgoto
+        var piece_slot
+        str "blend_demo"
+        cmd task
+        op =
+        op ;
+        cmd return
+piece_2:
+        lab piece_3
+        var piece
+        int 2
+        op ==
+        cmd ifgoto
+        var piece_slot
+        str "zoom_demo"
+        cmd task
+        op =
+        op ;
+        cmd return
+piece_3:
+        lab piece_4
+        var piece
+        int 3
+        op ==
+        cmd ifgoto
+        var piece_slot
+        str "rotate_demo"
+        int 90              ; rounds
+        int 33              ; milliseconds between them
+        cmd task
+        op =
+        op ;
+        cmd return
+piece_4:
+        lab piece_5
+        var piece
+        int 4
+        op ==
+        cmd ifgoto
+        var piece_slot
+        str "text_demo"
+        cmd task
+        op =
+        op ;
+        cmd return
+piece_5:
+        var piece_slot
+        str "sound_demo"
+        cmd task
+        op =
+        op ;
         cmd return
 
 ; paint_stripe(): a band of the next colour across the sky, eight rows under the last.

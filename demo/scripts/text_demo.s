@@ -102,15 +102,7 @@
         str "名前："
         cmd print
 
-; The page on the screen, above the main script's sprites.
-        var screen
-        int 320
-        int 240
-        int 0
-        int 16
-        cmd scrinit
-        op =
-        op ;
+; The page on the screen, above the main script's sprites (the main script made the screen).
         var shown
         cmd spget
         op =

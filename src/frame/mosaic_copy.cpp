@@ -89,7 +89,8 @@ TileSpan centredTile(int64_t b, int64_t size, int64_t length) {
 OffsetSpan tileNumbers(int64_t length, int64_t size, int64_t d, int64_t frameSize) {
     int64_t n = ((length + 1) / 2 + size - 1) / size;
     int64_t middle = length / 2;
-    return {std::max(-n, floorDivide(-d - middle, size) - 1), std::min(n, floorDivide(frameSize - d - middle, size) + 2)};
+    return {std::max(-n, floorDivide(-d - middle, size) - 1),
+            std::min(n, floorDivide(frameSize - d - middle, size) + 2)};
 }
 
 // Calls fill(L, T, tw, th) for the tiles of the centred grid that have pixels and reach into
@@ -100,7 +101,8 @@ void forEachCentredTile(const Frame& destination, const MosaicRect& r, int64_t s
     OffsetSpan columns = tileNumbers(r.w, size, r.dx, destination.width);
     for (int64_t b = rows.first; b < rows.end; ++b) {
         TileSpan tileRow = centredTile(b, size, r.h);
-        if (tileRow.size <= 0 || r.dy + tileRow.first >= destination.height || r.dy + tileRow.first + tileRow.size <= 0) continue;
+        if (tileRow.size <= 0 || r.dy + tileRow.first >= destination.height || r.dy + tileRow.first + tileRow.size <= 0)
+            continue;
         for (int64_t a = columns.first; a < columns.end; ++a) {
             TileSpan tileColumn = centredTile(a, size, r.w);
             if (tileColumn.size <= 0 || r.dx + tileColumn.first >= destination.width ||

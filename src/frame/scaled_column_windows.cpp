@@ -5,7 +5,8 @@
 
 namespace vela {
 
-ColumnWindows columnWindows(const std::vector<int32_t>& first, const std::vector<int32_t>* second, int32_t sourceWidth) {
+ColumnWindows columnWindows(const std::vector<int32_t>& first, const std::vector<int32_t>* second,
+                            int32_t sourceWidth) {
     ColumnWindows windows;
     size_t groups = first.size() / kScaledLanes;
     windows.starts.assign(groups, -1);

@@ -70,7 +70,8 @@ void forEachSample(const ScaledCall& call, Visit visit) {
         int64_t sourceY = sourceRowOf(call, j);
         SourceStepper sourceX(call.r.sx, call.r.sw, call.r.dw, call.columns.first);
         for (int64_t i = call.columns.first; i < call.columns.end; ++i, sourceX.step()) {
-            visit(static_cast<int32_t>(call.r.dx + i), static_cast<int32_t>(call.r.dy + j), sourceX.position(), sourceY);
+            visit(static_cast<int32_t>(call.r.dx + i), static_cast<int32_t>(call.r.dy + j), sourceX.position(),
+                  sourceY);
         }
     }
 }
@@ -85,7 +86,8 @@ void moveNearest(Frame& destination, int32_t x, int32_t y, const Frame& source, 
     } else if (source.depth == 32 && destination.depth == 32) {
         storePixel32(rowPixel(destination, x, y), from ? loadPixel32(from) : 0);
     } else {
-        putPixel(destination, x, y, from ? pixelColour(source, static_cast<int32_t>(sourceX), static_cast<int32_t>(sourceY)) : 0);
+        putPixel(destination, x, y,
+                 from ? pixelColour(source, static_cast<int32_t>(sourceX), static_cast<int32_t>(sourceY)) : 0);
     }
 }
 
@@ -166,7 +168,8 @@ void zblendcopy(Engine& engine, Frame& destination, FrameRect to, Frame& source,
     bool over = drawsOver(source, destination);
     forEachSample(call, [&](int32_t x, int32_t y, int64_t sourceX, int64_t sourceY) {
         const uint8_t* inside = sourcePixel(source, sourceX, sourceY);
-        uint32_t colour = inside ? pixelColour(source, static_cast<int32_t>(sourceX), static_cast<int32_t>(sourceY)) : 0;
+        uint32_t colour =
+            inside ? pixelColour(source, static_cast<int32_t>(sourceX), static_cast<int32_t>(sourceY)) : 0;
         uint32_t faded = ((colour >> 24) * level / kFullOpacity) << 24 | (colour & 0xFFFFFFu);
         if (over) {
             plotSkip(destination, x, y, faded);

@@ -57,21 +57,24 @@ void magnifyPixels(Frame& destination, const Frame& source, const ScaledRects& r
         MagnifiedPosition y = magnifiedPosition(r.sy, r.sh, r.dh, j);
         for (int64_t i = columns.first; i < columns.end; ++i) {
             MagnifiedPosition x = magnifiedPosition(r.sx, r.sw, r.dw, i);
-            uint32_t mixed = squaredMix(neighbour(source, x.whole, y.whole, wordDestination),
-                                        neighbour(source, x.whole + 1, y.whole, wordDestination),
-                                        neighbour(source, x.whole, y.whole + 1, wordDestination),
-                                        neighbour(source, x.whole + 1, y.whole + 1, wordDestination), x.fraction,
-                                        y.fraction);
+            uint32_t mixed =
+                squaredMix(neighbour(source, x.whole, y.whole, wordDestination),
+                           neighbour(source, x.whole + 1, y.whole, wordDestination),
+                           neighbour(source, x.whole, y.whole + 1, wordDestination),
+                           neighbour(source, x.whole + 1, y.whole + 1, wordDestination), x.fraction, y.fraction);
             putPixel(destination, static_cast<int32_t>(r.dx + i), static_cast<int32_t>(r.dy + j), mixed);
         }
     }
 }
 
-int32_t insideSide(int64_t position, int32_t size) { return static_cast<int32_t>(std::clamp<int64_t>(position, 0, size - 1)); }
+int32_t insideSide(int64_t position, int32_t size) {
+    return static_cast<int32_t>(std::clamp<int64_t>(position, 0, size - 1));
+}
 
 // One source row's first mixing step for every destination pixel, and which row it holds.
 struct RowMixBuffer {
-    explicit RowMixBuffer(size_t count) : blue(count), green(count), red(count), alpha(count), left(count), same(count) {}
+    explicit RowMixBuffer(size_t count)
+        : blue(count), green(count), red(count), alpha(count), left(count), same(count) {}
     RowMix view() { return {blue.data(), green.data(), red.data(), alpha.data(), left.data(), same.data()}; }
     std::vector<int32_t> blue, green, red, alpha;
     std::vector<uint32_t> left;
@@ -92,8 +95,12 @@ void magnifyRows(Frame& destination, const Frame& source, const ScaledRects& r, 
         fractions[static_cast<size_t>(k)] = x.fraction;
     }
     ColumnWindows windows = columnWindows(left, &right, source.width);
-    MagnifiedColumns sampled{left.data(), right.data(), fractions.data(), windows.starts.data(),
-                             windows.firstOffsets.data(), windows.secondOffsets.data()};
+    MagnifiedColumns sampled{left.data(),
+                             right.data(),
+                             fractions.data(),
+                             windows.starts.data(),
+                             windows.firstOffsets.data(),
+                             windows.secondOffsets.data()};
     auto rowCount = static_cast<int32_t>(rows.size());
     forEachRowBand(rowCount, int64_t{count} * rowCount, [&](int32_t firstRow, int32_t endRow) {
         RowMixBuffer buffers[2] = {RowMixBuffer(left.size()), RowMixBuffer(left.size())};
@@ -114,8 +121,9 @@ void magnifyRows(Frame& destination, const Frame& source, const ScaledRects& r, 
             int32_t upperRow = insideSide(y.whole, source.height), lowerRow = insideSide(y.whole + 1, source.height);
             RowMixBuffer& upper = mixOf(upperRow, lowerRow);
             RowMixBuffer& lower = mixOf(lowerRow, upperRow);
-            kernels.mixDownColumns(upper.view(), lower.view(), y.fraction, count,
-                                   rowPixel(destination, static_cast<int32_t>(r.dx + columns.first), static_cast<int32_t>(r.dy + j)));
+            kernels.mixDownColumns(
+                upper.view(), lower.view(), y.fraction, count,
+                rowPixel(destination, static_cast<int32_t>(r.dx + columns.first), static_cast<int32_t>(r.dy + j)));
         }
     });
 }
@@ -174,9 +182,8 @@ void forEachRowWeight(const AxisArea& area, int64_t unit, int64_t height, Visit 
         if (area.base >= 0 && area.base < height) visit(area.base, kFullWeight);
         return;
     }
-    forEachOverlap(area, unit, height, [&](int64_t row, int64_t start, int64_t stop) {
-        visit(row, shareOf(start, stop, area.length));
-    });
+    forEachOverlap(area, unit, height,
+                   [&](int64_t row, int64_t start, int64_t stop) { visit(row, shareOf(start, stop, area.length)); });
 }
 
 // The sums of one destination pixel, all within 32 bits: along a source row the squared colour
@@ -184,7 +191,7 @@ void forEachRowWeight(const AxisArea& area, int64_t unit, int64_t height, Visit 
 // (shifted right by 16 for the squares, by 8 for alpha), weighted by the row weight into the
 // totals; the totals shifted back give the averages. A pixel of one colour keeps it exactly.
 struct ReducedSums {
-    std::array<uint32_t, 4> line{};   // blue, green, red squares and alpha, of the current row
+    std::array<uint32_t, 4> line{};  // blue, green, red squares and alpha, of the current row
     std::array<uint32_t, 4> total{};
 
     void add(uint32_t colour, uint32_t weight) {
@@ -202,7 +209,9 @@ struct ReducedSums {
     uint32_t average() const {
         uint32_t colour = (total[3] >> kAlphaTotalShift) << 24;
         for (int k = 0; k < 3; ++k) {
-            colour |= static_cast<uint32_t>(isqrt(static_cast<int32_t>(total[static_cast<size_t>(k)] >> kSquareTotalShift))) << (8 * k);
+            colour |=
+                static_cast<uint32_t>(isqrt(static_cast<int32_t>(total[static_cast<size_t>(k)] >> kSquareTotalShift)))
+                << (8 * k);
         }
         return colour;
     }
@@ -233,22 +242,30 @@ ReducedColumns reducedColumns(const ScaledRects& r, OffsetSpan columns, int32_t 
     ReducedColumns reduced;
     auto count = static_cast<int32_t>(columns.size());
     reduced.groups = (count + kScaledLanes - 1) / kScaledLanes;
-    std::vector<std::vector<std::pair<int32_t, uint32_t>>> taps(static_cast<size_t>(reduced.groups * kScaledLanes));
+    // The taps of destination column k are taps[firstTap[k] .. firstTap[k + 1]).
+    std::vector<std::pair<int32_t, uint32_t>> taps;
+    std::vector<size_t> firstTap(static_cast<size_t>(reduced.groups * kScaledLanes) + 1);
     for (int32_t k = 0; k < count; ++k) {
-        forEachColumnWeight(coveredArea(r.sx, r.sw, r.dw, columns.first + k), r.dw, sourceWidth, [&](int64_t x, int64_t weight) {
-            taps[static_cast<size_t>(k)].emplace_back(static_cast<int32_t>(x), static_cast<uint32_t>(weight));
-        });
+        firstTap[static_cast<size_t>(k)] = taps.size();
+        forEachColumnWeight(coveredArea(r.sx, r.sw, r.dw, columns.first + k), r.dw, sourceWidth,
+                            [&](int64_t x, int64_t weight) {
+                                taps.emplace_back(static_cast<int32_t>(x), static_cast<uint32_t>(weight));
+                            });
     }
+    for (size_t k = static_cast<size_t>(count); k < firstTap.size(); ++k) firstTap[k] = taps.size();
+    auto tapCount = [&](size_t column) { return firstTap[column + 1] - firstTap[column]; };
     for (int32_t group = 0; group < reduced.groups; ++group) {
+        auto firstColumn = static_cast<size_t>(group * kScaledLanes);
         size_t widest = 0;
-        for (int32_t lane = 0; lane < kScaledLanes; ++lane) widest = std::max(widest, taps[static_cast<size_t>(group * kScaledLanes + lane)].size());
+        for (size_t lane = 0; lane < kScaledLanes; ++lane) widest = std::max(widest, tapCount(firstColumn + lane));
         reduced.tapStarts.push_back(static_cast<int32_t>(reduced.columns.size()));
         for (size_t tap = 0; tap < widest; ++tap) {
-            for (int32_t lane = 0; lane < kScaledLanes; ++lane) {
-                const auto& laneTaps = taps[static_cast<size_t>(group * kScaledLanes + lane)];
-                bool present = tap < laneTaps.size();
-                reduced.columns.push_back(present ? laneTaps[tap].first : 0);
-                reduced.weights.push_back(present ? laneTaps[tap].second : 0);
+            for (size_t lane = 0; lane < kScaledLanes; ++lane) {
+                bool present = tap < tapCount(firstColumn + lane);
+                std::pair<int32_t, uint32_t> entry =
+                    present ? taps[firstTap[firstColumn + lane] + tap] : std::pair<int32_t, uint32_t>{0, 0};
+                reduced.columns.push_back(entry.first);
+                reduced.weights.push_back(entry.second);
             }
         }
     }
@@ -276,12 +293,13 @@ void reduceRows(Frame& destination, const Frame& source, const ScaledRects& r, O
             int64_t j = rows.first + row;
             std::fill(totals.begin(), totals.end(), 0u);
             forEachRowWeight(coveredArea(r.sy, r.sh, r.dh, j), r.dh, source.height, [&](int64_t y, int64_t rowWeight) {
-                kernels.reduceRow(rowPixel(source, 0, static_cast<int32_t>(y)), static_cast<uint32_t>(rowWeight), reduced,
-                                  totals.data());
+                kernels.reduceRow(rowPixel(source, 0, static_cast<int32_t>(y)), static_cast<uint32_t>(rowWeight),
+                                  reduced, totals.data());
             });
             kernels.finishReduced(totals.data(), reduced.groups, pixels.data());
-            std::memcpy(rowPixel(destination, static_cast<int32_t>(r.dx + columns.first), static_cast<int32_t>(r.dy + j)),
-                        pixels.data(), static_cast<size_t>(count) * 4);
+            std::memcpy(
+                rowPixel(destination, static_cast<int32_t>(r.dx + columns.first), static_cast<int32_t>(r.dy + j)),
+                pixels.data(), static_cast<size_t>(count) * 4);
         }
     });
 }

@@ -26,9 +26,7 @@ constexpr int kDivide255Shift = 7;
 
 inline ptrdiff_t bytesOf(int32_t pixels) { return static_cast<ptrdiff_t>(pixels) * 4; }
 
-VELA_AVX2 inline __m256i load(const void* address) {
-    return _mm256_loadu_si256(static_cast<const __m256i*>(address));
-}
+VELA_AVX2 inline __m256i load(const void* address) { return _mm256_loadu_si256(static_cast<const __m256i*>(address)); }
 VELA_AVX2 inline void store(uint8_t* address, __m256i value) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(address), value);
 }
@@ -48,7 +46,8 @@ SampledColumns columnsFrom(const SampledColumns& sampled, int32_t i) {
     return {sampled.columns + i, nullptr, nullptr};  // the plain kernels read the columns only
 }
 
-VELA_AVX2 void avx2GatherWords(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count, uint8_t* destination) {
+VELA_AVX2 void avx2GatherWords(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count,
+                               uint8_t* destination) {
     int32_t i = 0;
     for (; i + kLanes <= count; i += kLanes) store(destination + bytesOf(i), sample(sourceRow, sampled, i));
     plainScaledKernels().gatherWords(sourceRow, columnsFrom(sampled, i), count - i, destination + bytesOf(i));
@@ -63,7 +62,8 @@ VELA_AVX2 inline __m256i blendHalf(__m256i colour, __m256i under) {
     return _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(kDivide255Multiplier)), kDivide255Shift);
 }
 
-VELA_AVX2 void avx2GatherOver(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count, uint8_t* destination) {
+VELA_AVX2 void avx2GatherOver(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count,
+                              uint8_t* destination) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = splat(static_cast<int32_t>(0xFF000000u));
     int32_t i = 0;
@@ -85,7 +85,8 @@ VELA_AVX2 void avx2GatherOver(const uint8_t* sourceRow, const SampledColumns& sa
 // whole or further from the next integer than the rounding reaches).
 VELA_AVX2 inline __m256i tableRoot(__m256i value) {
     __m256i small = _mm256_cmpgt_epi32(splat(kSqrtTableSize), value);
-    __m256i indexTimes64 = _mm256_blendv_epi8(_mm256_andnot_si256(splat(63), value), _mm256_slli_epi32(value, 6), small);
+    __m256i indexTimes64 =
+        _mm256_blendv_epi8(_mm256_andnot_si256(splat(63), value), _mm256_slli_epi32(value, 6), small);
     __m256i root = _mm256_cvttps_epi32(_mm256_sqrt_ps(_mm256_cvtepi32_ps(indexTimes64)));
     __m256i shortOf = _mm256_cmpgt_epi32(value, _mm256_mullo_epi32(_mm256_add_epi32(root, splat(2)), root));
     __m256i large = _mm256_sub_epi32(root, shortOf);  // the comparison's true is -1
@@ -116,7 +117,8 @@ VELA_AVX2 inline __m256i clampTo(__m256i value, int32_t largest) {
     return _mm256_min_epi32(_mm256_max_epi32(value, _mm256_setzero_si256()), splat(largest));
 }
 
-VELA_AVX2 void avx2MixAlongRow(const uint8_t* sourceRow, const MagnifiedColumns& columns, int32_t count, const RowMix& mix) {
+VELA_AVX2 void avx2MixAlongRow(const uint8_t* sourceRow, const MagnifiedColumns& columns, int32_t count,
+                               const RowMix& mix) {
     int32_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {
         __m256i left, right;
@@ -133,7 +135,8 @@ VELA_AVX2 void avx2MixAlongRow(const uint8_t* sourceRow, const MagnifiedColumns&
         store(reinterpret_cast<uint8_t*>(mix.blue + i), step(squareAt(left, 0), squareAt(right, 0), fx));
         store(reinterpret_cast<uint8_t*>(mix.green + i), step(squareAt(left, 8), squareAt(right, 8), fx));
         store(reinterpret_cast<uint8_t*>(mix.red + i), step(squareAt(left, 16), squareAt(right, 16), fx));
-        store(reinterpret_cast<uint8_t*>(mix.alpha + i), step(_mm256_srli_epi32(left, 24), _mm256_srli_epi32(right, 24), fx));
+        store(reinterpret_cast<uint8_t*>(mix.alpha + i),
+              step(_mm256_srli_epi32(left, 24), _mm256_srli_epi32(right, 24), fx));
         store(reinterpret_cast<uint8_t*>(mix.left + i), left);
         store(reinterpret_cast<uint8_t*>(mix.sameAsRight + i), _mm256_cmpeq_epi32(left, right));
     }
@@ -142,7 +145,7 @@ VELA_AVX2 void avx2MixAlongRow(const uint8_t* sourceRow, const MagnifiedColumns&
 
 // One colour byte of the second step, in its place in the word.
 VELA_AVX2 __attribute__((always_inline)) inline __m256i mixedDown(const int32_t* top, const int32_t* bottom, __m256i fy,
-                                                                 int shift) {
+                                                                  int shift) {
     __m256i mixed = clampTo(step(load(top), load(bottom), fy), kLargestSquare);
     return _mm256_slli_epi32(tableRoot(mixed), shift);
 }
@@ -173,7 +176,8 @@ VELA_AVX2 inline void addWeighted(uint32_t* total, __m256i value, __m256i weight
     store(reinterpret_cast<uint8_t*>(total), _mm256_add_epi32(load(total), weighted(value, weight)));
 }
 
-VELA_AVX2 void avx2ReduceRow(const uint8_t* sourceRow, uint32_t rowWeight, const ReducedColumns& reduced, uint32_t* totals) {
+VELA_AVX2 void avx2ReduceRow(const uint8_t* sourceRow, uint32_t rowWeight, const ReducedColumns& reduced,
+                             uint32_t* totals) {
     const __m256i rowWeights = splat(static_cast<int32_t>(rowWeight));
     for (int32_t group = 0; group < reduced.groups; ++group) {
         __m256i blue = _mm256_setzero_si256(), green = blue, red = blue, alpha = blue;
@@ -214,8 +218,8 @@ VELA_AVX2 void avx2FinishReduced(const uint32_t* totals, int32_t groups, uint32_
     }
 }
 
-constexpr ScaledKernels kAvx2Kernels{avx2GatherWords, avx2GatherOver, avx2MixAlongRow, avx2MixDownColumns,
-                                     avx2ReduceRow, avx2FinishReduced};
+constexpr ScaledKernels kAvx2Kernels{avx2GatherWords,    avx2GatherOver, avx2MixAlongRow,
+                                     avx2MixDownColumns, avx2ReduceRow,  avx2FinishReduced};
 
 }  // namespace
 

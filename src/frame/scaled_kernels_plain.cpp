@@ -39,7 +39,8 @@ int32_t mixedSquares(uint32_t first, uint32_t second, int shift, int32_t fractio
 
 void plainMixAlongRow(const uint8_t* sourceRow, const MagnifiedColumns& columns, int32_t count, const RowMix& mix) {
     for (int32_t i = 0; i < count; ++i) {
-        uint32_t left = loadPixel32(word(sourceRow, columns.left[i])), right = loadPixel32(word(sourceRow, columns.right[i]));
+        uint32_t left = loadPixel32(word(sourceRow, columns.left[i])),
+                 right = loadPixel32(word(sourceRow, columns.right[i]));
         int32_t fraction = columns.fractions[i];
         mix.blue[i] = mixedSquares(left, right, 0, fraction);
         mix.green[i] = mixedSquares(left, right, 8, fraction);
@@ -62,9 +63,10 @@ void plainMixDownColumns(const RowMix& upper, const RowMix& lower, int32_t verti
             int32_t mixed = std::clamp(mixStep(top[i], bottom[i], verticalFraction), 0, kLargestSquare);
             return static_cast<uint32_t>(isqrt(mixed)) << shift;
         };
-        auto alpha = static_cast<uint32_t>(std::clamp(mixStep(upper.alpha[i], lower.alpha[i], verticalFraction), 0, 255));
-        storePixel32(destination + i * 4,
-                     alpha << 24 | root(upper.red, lower.red, 16) | root(upper.green, lower.green, 8) | root(upper.blue, lower.blue, 0));
+        auto alpha =
+            static_cast<uint32_t>(std::clamp(mixStep(upper.alpha[i], lower.alpha[i], verticalFraction), 0, 255));
+        storePixel32(destination + i * 4, alpha << 24 | root(upper.red, lower.red, 16) |
+                                              root(upper.green, lower.green, 8) | root(upper.blue, lower.blue, 0));
     }
 }
 
@@ -75,7 +77,8 @@ void plainReduceRow(const uint8_t* sourceRow, uint32_t rowWeight, const ReducedC
     for (int32_t group = 0; group < reduced.groups; ++group) {
         for (int32_t lane = 0; lane < kScaledLanes; ++lane) {
             uint32_t line[kReducedSums] = {};
-            for (int32_t tap = reduced.tapStarts[group] + lane; tap < reduced.tapStarts[group + 1]; tap += kScaledLanes) {
+            for (int32_t tap = reduced.tapStarts[group] + lane; tap < reduced.tapStarts[group + 1];
+                 tap += kScaledLanes) {
                 uint32_t colour = loadPixel32(word(sourceRow, reduced.columns[tap]));
                 uint32_t weight = reduced.weights[tap];
                 for (int k = 0; k < 3; ++k) line[k] += channel(colour, 8 * k) * channel(colour, 8 * k) * weight;
@@ -100,15 +103,16 @@ void plainFinishReduced(const uint32_t* totals, int32_t groups, uint32_t* pixels
     }
 }
 
-constexpr ScaledKernels kPlainKernels{plainGatherWords, plainGatherOver, plainMixAlongRow, plainMixDownColumns,
-                                      plainReduceRow, plainFinishReduced};
+constexpr ScaledKernels kPlainKernels{plainGatherWords,    plainGatherOver, plainMixAlongRow,
+                                      plainMixDownColumns, plainReduceRow,  plainFinishReduced};
 
 }  // namespace
 
 const ScaledKernels& plainScaledKernels() { return kPlainKernels; }
 
 MagnifiedColumns columnsFrom(const MagnifiedColumns& columns, int32_t i) {
-    return {columns.left + i, columns.right + i, columns.fractions + i, nullptr, nullptr, nullptr};  // for plain kernels
+    return {columns.left + i, columns.right + i, columns.fractions + i,
+            nullptr,          nullptr,           nullptr};  // for plain kernels
 }
 
 RowMix mixFrom(const RowMix& mix, int32_t i) {

@@ -31,7 +31,8 @@ struct WeightTables {
 LevelTable encodingTable(double gamma) {
     LevelTable table{};
     for (int32_t k = 0; k < kLevels; ++k) {
-        table[static_cast<size_t>(k)] = static_cast<int32_t>(kLargestLevel * std::pow(k / double{kLargestLevel}, 1.0 / gamma));
+        table[static_cast<size_t>(k)] =
+            static_cast<int32_t>(kLargestLevel * std::pow(k / double{kLargestLevel}, 1.0 / gamma));
     }
     return table;
 }
@@ -42,7 +43,8 @@ WeightTables weightTables(double gamma, double fx, double fy) {
     bool hasRight = fx > 0, hasBottom = fy > 0;
     for (size_t k = 0; k < kLevels; ++k) {
         float level = static_cast<float>(k) / static_cast<float>(kLargestLevel);
-        double linear = kLargestLevel * static_cast<double>(static_cast<float>(std::pow(static_cast<double>(level), gamma)));
+        double linear =
+            kLargestLevel * static_cast<double>(static_cast<float>(std::pow(static_cast<double>(level), gamma)));
         tables.topLeft[k] = static_cast<int32_t>((1 - fy) * ((1 - fx) * linear));
         if (hasRight) tables.topRight[k] = static_cast<int32_t>((1 - fy) * (fx * linear));
         if (hasBottom) tables.bottomLeft[k] = static_cast<int32_t>(fy * ((1 - fx) * linear));
@@ -90,7 +92,8 @@ void hqcopy(Engine& engine, Frame& destination, int32_t dx, int32_t dy, Frame& s
     float wholeX = std::floor(sx), wholeY = std::floor(sy);
     float fx = sx - wholeX, fy = sy - wholeY;
     if (fx == 0 && fy == 0) {
-        copy(engine, source, destination, CopyRect{static_cast<int32_t>(wholeX), static_cast<int32_t>(wholeY), dx, dy, w, h});
+        copy(engine, source, destination,
+             CopyRect{static_cast<int32_t>(wholeX), static_cast<int32_t>(wholeY), dx, dy, w, h});
         return;
     }
     prepareRows(source);
@@ -111,7 +114,8 @@ void hqcopy(Engine& engine, Frame& destination, int32_t dx, int32_t dy, Frame& s
             for (int shift = 0; shift < 24; shift += 8) {
                 int32_t level = weights.topLeft[channel(p00, shift)] + weights.topRight[channel(p10, shift)] +
                                 weights.bottomLeft[channel(p01, shift)] + weights.bottomRight[channel(p11, shift)];
-                mixed |= static_cast<uint32_t>(encode[static_cast<size_t>(std::clamp(level, 0, kLargestLevel))]) << shift;
+                mixed |= static_cast<uint32_t>(encode[static_cast<size_t>(std::clamp(level, 0, kLargestLevel))])
+                         << shift;
             }
             storePixel32(rowPixel(destination, static_cast<int32_t>(x.d + i), static_cast<int32_t>(y.d + j)), mixed);
         }

@@ -171,8 +171,9 @@ int32_t oggLength(std::span<const uint8_t> file) {
         if (at + kGranuleOffset + kGranuleBytes > file.size()) continue;  // a pattern too near the end to be a page
         uint64_t granule = 0;
         for (size_t i = 0; i < kGranuleBytes; ++i) granule |= uint64_t{file[at + kGranuleOffset + i]} << (8 * i);
-        int64_t frames = static_cast<int64_t>(granule);
-        return static_cast<int32_t>(frames * 1000 / platform::kOutputRate);
+        // 64-bit arithmetic that wraps as the machine does on a huge granule position.
+        int64_t milliseconds = static_cast<int64_t>(granule * 1000u);
+        return static_cast<int32_t>(milliseconds / platform::kOutputRate);
     }
     return 0;
 }

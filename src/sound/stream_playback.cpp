@@ -101,11 +101,11 @@ int32_t startStream(Engine& engine, StreamRecord& record, uint32_t priority, int
         if (deviceReady(engine)) setPanAndVolume(record, volume, pan);
         return 0;
     }
+    if (record.thread.joinable()) stopStream(engine, record);  // the thread reads what follows
     record.loop = mode != kPlayOnce;
     if (engine.sound.soundState == kSoundUntried) initSound(engine);
     if (!deviceReady(engine)) return 0;
     if (record.fileSize <= 0) return 1;
-    if (record.thread.joinable()) stopStream(engine, record);
 
     platform::SoundFormat format = platform::kOutputFormat;
     if (record.kind != StreamKind::OggVorbis && !prepareWav(engine, record, format)) return 0;

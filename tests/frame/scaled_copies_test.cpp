@@ -28,7 +28,8 @@ constexpr uint32_t kUntouched = 0xEEEEEEEEu;
 class ScaledCopies : public ::testing::Test {
 protected:
     // A frame whose pixels, row by row from the top, are `values` (low bytes for 8 bits).
-    static std::unique_ptr<Frame> frameOf(int32_t width, int32_t depth, bool hasAlpha, const std::vector<uint32_t>& values) {
+    static std::unique_ptr<Frame> frameOf(int32_t width, int32_t depth, bool hasAlpha,
+                                          const std::vector<uint32_t>& values) {
         auto height = static_cast<int32_t>(values.size()) / width;
         std::unique_ptr<Frame> frame = createFrame(width, height, depth, hasAlpha ? kModeImage : 0);
         for (size_t i = 0; i < values.size(); ++i) {
@@ -78,7 +79,8 @@ TEST_F(ScaledCopies, ZcopyPicksTheNearestSourceColumn) {
     };
     auto source = frameOf(8, 32, false, {1, 2, 3, 4, 5, 6, 7, 8});
     for (const Case& c : cases) {
-        auto destination = frameOf(static_cast<int32_t>(c.row.size()), 32, false, std::vector<uint32_t>(c.row.size(), E));
+        auto destination =
+            frameOf(static_cast<int32_t>(c.row.size()), 32, false, std::vector<uint32_t>(c.row.size(), E));
         zcopy(engine, *destination, c.to, *source, c.from);
         EXPECT_EQ(valuesOf(*destination), c.row) << c.name;
     }
@@ -166,7 +168,8 @@ TEST_F(ScaledCopies, MozcopyCentredMosaicTakesEachTilesCentre) {
     mozcopy(engine, kCentredMosaic, *destination, *source, {0, 0, 0, 0, 4, 4}, 2);
     std::vector<uint32_t> s = valuesOf(*source), expected(16);
     for (int32_t y = 0; y < 4; ++y) {
-        for (int32_t x = 0; x < 4; ++x) expected[static_cast<size_t>(y * 4 + x)] = s[static_cast<size_t>((y | 1) * 4 + (x | 1))];
+        for (int32_t x = 0; x < 4; ++x)
+            expected[static_cast<size_t>(y * 4 + x)] = s[static_cast<size_t>((y | 1) * 4 + (x | 1))];
     }
     EXPECT_EQ(valuesOf(*destination), expected);
 }
@@ -209,9 +212,12 @@ TEST_F(ScaledCopies, ExtremeArgumentsStayInsideTheFrames) {
             zblendcopy(engine, *destination, {a, b, c, a}, *source, {b, a, c, b}, c);
             hzcopy(engine, *destination, {a, 0, b, 3}, *source, {c, 1, a, b});
             hzcopy(engine, *destination, {0, a, 4, b}, *source, {1, c, b, a});
-            hqcopy(engine, *destination, a, b, *source, static_cast<float>(c) + 0.5f, 0.25f, b, c, static_cast<float>(a));
-            for (int32_t kind = 0; kind < 4; ++kind) mozcopy(engine, kind, *destination, *source, {a, b, c, a, b, c}, a);
-            for (int32_t kind = 0; kind < 4; ++kind) mozcopy(engine, kind, *destination, *source, {b, a, a, c, c, b}, 3);
+            hqcopy(engine, *destination, a, b, *source, static_cast<float>(c) + 0.5f, 0.25f, b, c,
+                   static_cast<float>(a));
+            for (int32_t kind = 0; kind < 4; ++kind)
+                mozcopy(engine, kind, *destination, *source, {a, b, c, a, b, c}, a);
+            for (int32_t kind = 0; kind < 4; ++kind)
+                mozcopy(engine, kind, *destination, *source, {b, a, a, c, c, b}, 3);
         }
     }
     SUCCEED();

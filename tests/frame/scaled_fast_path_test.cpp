@@ -26,7 +26,8 @@ constexpr int32_t kPairs = 65536;  // every (a, b) pair of bytes
 class ScaledFastPath : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!pixelPathSupported(PixelPath::Avx2) || !avx2ScaledKernels()) GTEST_SKIP() << "this processor runs the plain path only";
+        if (!pixelPathSupported(PixelPath::Avx2) || !avx2ScaledKernels())
+            GTEST_SKIP() << "this processor runs the plain path only";
     }
     void TearDown() override { setPixelPath(savedPath); }
 
@@ -67,7 +68,11 @@ std::vector<uint32_t> magnified(const ScaledKernels& kernels, const uint32_t* up
     std::vector<int32_t> values(6 * kPairs * 2);
     auto mixAt = [&](int32_t which) {
         int32_t* base = values.data() + which * 6 * kPairs;
-        return RowMix{base, base + kPairs, base + 2 * kPairs, base + 3 * kPairs, reinterpret_cast<uint32_t*>(base + 4 * kPairs),
+        return RowMix{base,
+                      base + kPairs,
+                      base + 2 * kPairs,
+                      base + 3 * kPairs,
+                      reinterpret_cast<uint32_t*>(base + 4 * kPairs),
                       base + 5 * kPairs};
     };
     kernels.mixAlongRow(reinterpret_cast<const uint8_t*>(upper), columns, kPairs, mixAt(0));
@@ -90,8 +95,12 @@ TEST_F(ScaledFastPath, MagnifyKernelsMatchForEveryPairOfBytes) {
         right[i] = static_cast<int32_t>(2 * i + 1);
     }
     ColumnWindows windows = columnWindows(left, &right, 2 * kPairs);  // none: the kernels gather
-    MagnifiedColumns columns{left.data(), right.data(), fractions.data(), windows.starts.data(),
-                             windows.firstOffsets.data(), windows.secondOffsets.data()};
+    MagnifiedColumns columns{left.data(),
+                             right.data(),
+                             fractions.data(),
+                             windows.starts.data(),
+                             windows.firstOffsets.data(),
+                             windows.secondOffsets.data()};
     // Fractions from -255 (mirrored copies) to 255, each meeting every pair in turn.
     for (int32_t fy : {-255, -128, -1, 0, 1, 77, 128, 255}) {
         for (int32_t round = 0; round < 4; ++round) {
@@ -109,7 +118,8 @@ TEST_F(ScaledFastPath, MagnifyKernelsMatchForEveryPairOfBytes) {
 // them, forwards and backwards (loaded in windows of eight).
 TEST_F(ScaledFastPath, GatherKernelsMatchForScatteredAndSteppedColumns) {
     std::vector<uint32_t> source(kPairs);
-    for (uint32_t i = 0; i < kPairs; ++i) source[i] = pairPixel(i, false, (i * 40503u >> 8) & 255) ^ (i % 3 == 0 ? 0xFF000000u : 0);
+    for (uint32_t i = 0; i < kPairs; ++i)
+        source[i] = pairPixel(i, false, (i * 40503u >> 8) & 255) ^ (i % 3 == 0 ? 0xFF000000u : 0);
     std::vector<int32_t> scattered(kPairs), stepped(kPairs);
     for (int32_t& column : scattered) column = random() % 9 == 0 ? -1 : between(0, kPairs - 1);
     for (int32_t i = 0; i < kPairs; ++i) {
@@ -154,7 +164,8 @@ TEST_F(ScaledFastPath, WholeCopiesMatchOnRandomFramesAndRectangles) {
         std::vector<std::vector<uint8_t>> results;
         for (PixelPath path : {PixelPath::Plain, PixelPath::Avx2}) {
             setPixelPath(path);
-            std::unique_ptr<Frame> destination = createFrame(before->width, before->height, 32, before->hasAlpha ? kModeImage : 0);
+            std::unique_ptr<Frame> destination =
+                createFrame(before->width, before->height, 32, before->hasAlpha ? kModeImage : 0);
             std::memcpy(destination->pixels, before->pixels, bytes);
             if (filtered) {
                 hzcopy(engine, *destination, to, *source, from);
@@ -163,9 +174,9 @@ TEST_F(ScaledFastPath, WholeCopiesMatchOnRandomFramesAndRectangles) {
             }
             results.emplace_back(destination->pixels, destination->pixels + bytes);
         }
-        ASSERT_EQ(results[1], results[0]) << (filtered ? "hzcopy" : "zcopy") << " trial " << trial << ": to " << to.x
-                                          << "," << to.y << " " << to.w << "x" << to.h << " from " << from.x << ","
-                                          << from.y << " " << from.w << "x" << from.h;
+        ASSERT_EQ(results[1], results[0])
+            << (filtered ? "hzcopy" : "zcopy") << " trial " << trial << ": to " << to.x << "," << to.y << " " << to.w
+            << "x" << to.h << " from " << from.x << "," << from.y << " " << from.w << "x" << from.h;
     }
 }
 
