@@ -87,25 +87,25 @@ TEST(DemoGame, TheScreenshotShowsTheSpritesOverTheSky) {
     EXPECT_NE(pixel(17, 16), 0x0000FFu);  // is left out, the sky shows through
 }
 
-// The player's clicks and keys, replayed: two stripes by the button, one by Return, then
-// Escape. The last screen must be the expected picture to the pixel (set VELA_UPDATE_EXPECTED
-// to write a new one after a deliberate change of the demo).
-TEST(DemoGame, AReplayedPlayerGivesTheExpectedLastScreen) {
+// Plays the demo with the replayed player of tests/data/INPUT.input and compares its last
+// screen with tests/data/INPUT.png to the pixel (set VELA_UPDATE_EXPECTED to write a new
+// picture after a deliberate change of the demo).
+void expectLastScreen(const std::string& input) {
+    SCOPED_TRACE(input);
     fs::path data = fs::path(VELA_SOURCE_DIR) / "tests" / "data";
-    fs::path shotPath = fs::temp_directory_path() / ("vela-demo-clicks-" + std::to_string(std::random_device{}()) + ".png");
-    DemoRun run("--headless --virtual-clock --run-ms 10000 --input \"" + (data / "demo-clicks.input").string() +
+    fs::path shotPath = fs::temp_directory_path() / ("vela-demo-" + input + std::to_string(std::random_device{}()) + ".png");
+    DemoRun run("--headless --virtual-clock --run-ms 20000 --input \"" + (data / (input + ".input")).string() +
                 "\" --screenshot \"" + shotPath.string() + "\"");
     ASSERT_EQ(run.status, 0) << run.output();
     std::string shot = readFile(shotPath);
     fs::remove(shotPath);
-    fs::path expectedPath = data / "demo-clicks.png";
+    fs::path expectedPath = data / (input + ".png");
     if (std::getenv("VELA_UPDATE_EXPECTED")) std::ofstream(expectedPath, std::ios::binary) << shot;
-    std::string expected = readFile(expectedPath);
     auto decode = [](const std::string& png) {
         return vela::platform::readPng({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
     };
     vela::platform::PngReadResult got = decode(shot);
-    vela::platform::PngReadResult want = decode(expected);
+    vela::platform::PngReadResult want = decode(readFile(expectedPath));
     ASSERT_TRUE(got.ok) << got.error;
     ASSERT_TRUE(want.ok) << want.error;
     ASSERT_EQ(got.image.width, want.image.width);
@@ -115,6 +115,15 @@ TEST(DemoGame, AReplayedPlayerGivesTheExpectedLastScreen) {
         differing += !std::equal(&got.image.rgba[i], &got.image.rgba[i] + 4, &want.image.rgba[i]);
     }
     EXPECT_EQ(differing, 0u) << "pixels differ from " << expectedPath;
+}
+
+// Two stripes by the yellow button, one by Return, then Escape.
+TEST(DemoGame, AReplayedPlayerGivesTheExpectedLastScreen) { expectLastScreen("demo-clicks"); }
+
+// The pieces of keys 1 to 3 caught in the middle: the masked transition, the zoom and
+// mosaic, the turning picture over its perspective floor.
+TEST(DemoGame, TheTransitionsShowTheExpectedPictures) {
+    for (const char* input : {"demo-transition", "demo-zoom", "demo-rotation"}) expectLastScreen(input);
 }
 
 TEST(DemoGame, TraceNamesEveryCommandWithTaskScriptAndPosition) {

@@ -79,6 +79,7 @@ TEST(OggLength, ComesFromTheLastPageAfterTheFirstByte) {
     EXPECT_EQ(oggLength(pageAt(0, 441000, 13)), 0);      // the only page at offset 0
     EXPECT_EQ(oggLength(pageAt(100, 441000, 13)), 10000);
     EXPECT_EQ(oggLength(pageAt(100, 44099, 13)), 999);
+    EXPECT_EQ(oggLength(pageAt(100, ~uint64_t{0}, 13)), 0);  // granule -1: no position
     EXPECT_EQ(oggLength(std::vector<uint8_t>(50, 'x')), 0);
     std::vector<uint8_t> cut = pageAt(100, 88200, 0);
     cut.resize(cut.size() - 5);
