@@ -41,7 +41,6 @@ constexpr MessageText kMessages[] = {
     {Msg::StringRecordOutside, "アドレス%5d : 文字列定数がスクリプトの外を指しています"},
     {Msg::ScriptErrorCaption, "%s in %d(%d:%s)"},
     {Msg::UnassignedCommand, "未定義の命令(0x%03x)を実行しました"},
-    {Msg::CommandNotBuilt, "命令%s(0x%03x)はこの版ではまだ使えません"},
     {Msg::UnknownOperator, "不明な演算子です"},
     {Msg::OperationError, "演算エラー"},
     {Msg::Incomparable, "比較できない「モノ」を比較しました(%sと%s)"},

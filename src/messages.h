@@ -35,7 +35,6 @@ enum class Msg {
     StringRecordOutside,
     ScriptErrorCaption,
     UnassignedCommand,
-    CommandNotBuilt,
     // operators
     UnknownOperator,
     OperationError,

@@ -467,7 +467,7 @@ no_escape:
         int 60000
         op <
         cmd ifgoto
-        int 33
+        int 30              ; the pieces run while the title waits: short steps keep them smooth
         cmd wait
         lab title
         cmd goto

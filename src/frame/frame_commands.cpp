@@ -319,7 +319,7 @@ void frameCommand(Engine& engine, ScriptTask& task, int32_t id) {
         case 0x224: return cmdPixget(engine, task);
         case 0x225: return cmdPixput(engine, task);
         case 0x226: return cmdBmpload(engine, task, true);
-        default: return unbuiltCommand(engine, task, id);  // unnamed ids are reported as unassigned
+        default: return unassignedCommand(engine, task, id);
     }
 }
 

@@ -72,7 +72,7 @@ void rotatedCopyCommand(Engine& engine, ScriptTask& task, int32_t id) {
         case 0x21E: return cmdCopyrot(engine, task);
         case 0x21F: return cmdCopytrans(engine, task);
         case 0x220: return cmdCopytrape(engine, task);
-        default: return unbuiltCommand(engine, task, id);
+        default: return unassignedCommand(engine, task, id);
     }
 }
 

@@ -62,7 +62,7 @@ void scaledCopyCommand(Engine& engine, ScriptTask& task, int32_t id) {
         case 0x216: return cmdMozcopy(engine, task);
         case 0x21B: return cmdHqcopy(engine, task);
         case 0x222: return cmdScaledCopy<hzcopy>(engine, task, "hzcopy(sour)", "hzcopy(dest)");
-        default: return unbuiltCommand(engine, task, id);
+        default: return unassignedCommand(engine, task, id);
     }
 }
 

@@ -1,8 +1,5 @@
-#include <string>
-
 #include "messages.h"
 #include "script/command_groups.h"
-#include "script/command_names.h"
 #include "script/script_error.h"
 
 namespace vela {
@@ -14,20 +11,11 @@ void dispatchCommand(Engine& engine, ScriptTask& task, int32_t id) {
     if (id >= 0x200 && id <= 0x2FF) return frameCommand(engine, task, id);
     if (id >= 0x300 && id <= 0x3FF) return spriteCommand(engine, task, id);
     if (id >= 0x400 && id <= 0x4FF) return fileCommand(engine, task, id);
-    if (id >= 0x500) return soundCommand(engine, task, id);
-    // Negative ids: none is a command of this version.
-    unbuiltCommand(engine, task, id);
+    soundCommand(engine, task, id);  // 0x500 and up, and every negative id
 }
 
 void unassignedCommand(Engine& engine, ScriptTask& task, int32_t id) {
     scriptError(engine, task, msg(Msg::RuntimeError), formatText(msg(Msg::UnassignedCommand), id));
-}
-
-void unbuiltCommand(Engine& engine, ScriptTask& task, int32_t id) {
-    std::string_view name = commandName(id);
-    if (name.empty()) return unassignedCommand(engine, task, id);
-    scriptError(engine, task, msg(Msg::RuntimeError),
-                formatText(msg(Msg::CommandNotBuilt), std::string(name).c_str(), id));
 }
 
 }  // namespace vela

@@ -28,7 +28,5 @@ void textInputCommand(Engine& engine, ScriptTask& task, int32_t id);  // keyclea
 
 // An id that has no command: a script error naming it.
 void unassignedCommand(Engine& engine, ScriptTask& task, int32_t id);
-// A command this version does not have yet: a script error naming it.
-void unbuiltCommand(Engine& engine, ScriptTask& task, int32_t id);
 
 }  // namespace vela

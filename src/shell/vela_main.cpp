@@ -1,6 +1,7 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
-//        [--input FILE] [--scale N] [--display gdi|directdraw] [--trace] [-cd NAME] [-v N] [-w]
+//        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
+//        [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
-    "            [--input FILE] [--scale N] [--display gdi|directdraw] [--trace] [-cd NAME] [-v N] [-w]\n"
+    "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
+    "            [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -32,6 +34,7 @@ constexpr const char* kUsage =
     "  --run-ms N       end the run normally once the clock has passed N milliseconds\n"
     "  --screenshot F   write the screen as it was last shown to the PNG file F at the end\n"
     "  --input F        play the timed mouse and key events of the file F into the window\n"
+    "  --audio-out F    headless: write the sound the game plays to the WAV file F\n"
     "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
     "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
     "  --trace          print every command a task runs to standard error\n"
@@ -47,6 +50,7 @@ struct CommandLine {
     bool gdi = false;
     std::string screenshot;  // empty: none
     std::string input;       // empty: none
+    std::string audioOut;    // empty: none
     std::vector<std::string> gameTokens;
 };
 
@@ -102,6 +106,9 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (argument == "--input") {
             if (!needsValue("--input")) return false;
             line.input = argv[++i];
+        } else if (argument == "--audio-out") {
+            if (!needsValue("--audio-out")) return false;
+            line.audioOut = argv[++i];
         } else if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -172,6 +179,7 @@ int main(int argc, char** argv) {
     if (!line.input.empty() && !loadReplay(line.input, replay)) return 2;
     // Named from where the program was started, before the game folder becomes the current one.
     if (!line.screenshot.empty()) line.screenshot = std::filesystem::absolute(line.screenshot, error).string();
+    if (!line.audioOut.empty()) line.audioOut = std::filesystem::absolute(line.audioOut, error).string();
     std::filesystem::current_path(folder, error);
 
     std::unique_ptr<vela::platform::SdlPlatform> window;
@@ -183,6 +191,7 @@ int main(int argc, char** argv) {
     vela::platform::HeadlessOptions options;
     options.virtualClock = line.virtualClock;
     options.openDocuments = !line.headless;  // shellexec opens documents only in a real session
+    options.audioOut = line.audioOut;
     vela::platform::HeadlessPlatform headless(options);
     vela::platform::Platform& platform = window ? static_cast<vela::platform::Platform&>(*window) : headless;
 

@@ -10,6 +10,7 @@
 #include "script/script_loader.h"
 #include "shell/error_report.h"
 #include "shell/input_devices.h"
+#include "sound/sound_device_setup.h"
 
 namespace vela {
 
@@ -177,7 +178,9 @@ void releaseEverything(Engine& engine) {
     destroyAllTasks(engine);
     destroyAllFrames(engine);
     clearTable(engine.script.records, engine.script.pool, engine.script.globals);
+    releaseSoundSlots(engine);
     freePool(engine.script.pool);
+    releaseSound(engine);
     freeScriptCache(engine);
 }
 

@@ -74,9 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCodeCase{"stack_full", "loop: int 1\nlab loop\ncmd goto\n", "パラメータスタックが一杯です(最大2048個)",
                     "実行時のエラー in -1(0:main)"},
         BadCodeCase{"unassigned_command", "cmd 0x30\n", "未定義の命令(0x030)を実行しました",
-                    "実行時のエラー in -1(2:main)"},
-        BadCodeCase{"unbuilt_command", "cmd sndplay\n", "命令sndplay(0x504)はこの版ではまだ使えません",
-                    "実行時のエラー in -1(3:main)"}),
+                    "実行時のエラー in -1(2:main)"}),
     CaseName());
 
 TEST(Interpreter, TheLastNestedCallIsRefused) {

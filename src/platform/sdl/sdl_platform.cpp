@@ -32,7 +32,6 @@ SdlPlatform::SdlPlatform(const SdlWindowOptions& options)
       cursor_(window_),
       inputMethod_(window_) {
     SDL_StartTextInput();
-    sound_.setClock(clock_, false, "");
 }
 
 SdlPlatform::~SdlPlatform() {

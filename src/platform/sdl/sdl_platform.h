@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_input_method.h"
 #include "platform/sdl/sdl_joysticks.h"
 #include "platform/sdl/sdl_screen_window.h"
+#include "platform/sdl/sdl_sound_device.h"
 #include "platform/system_files.h"
 #include "platform/xdg_desktop.h"
 
@@ -60,7 +61,7 @@ private:
     SystemFiles files_;
     XdgDesktop desktop_;
     SystemRemovableMedia media_;
-    HeadlessSoundDevice sound_;  // mixed into memory until SDL's audio device takes its place
+    SdlSoundDevice sound_;
 };
 
 }  // namespace vela::platform
