@@ -14,11 +14,6 @@ namespace vela {
 
 namespace {
 
-// The processor record's MMX choice, which selects the forms of acopy and acmcopy between
-// three 32-bit frames. Every processor this program runs on has MMX, and the record keeps
-// no choice of its own yet.
-constexpr bool kMmxUsable = true;
-
 struct FrameArgument {
     int32_t number = 0;
     std::string_view label;
@@ -44,7 +39,7 @@ void cmdAcopy(Engine& engine, ScriptTask& task) {
     std::array<FrameArgument, 3> frames{{{dest, "acopy(sour1)"}, {s1, "acopy(sour2)"}, {s2, "acopy(dest)"}}};
     if (!checkFrames(engine, task, frames)) return;
     acopy(engine, *frames[0].frame, *frames[1].frame, *frames[2].frame, BlendRect{dx, dy, x1, y1, x2, y2, w, h}, level,
-          kMmxUsable);
+          engine.shell.processor.mmxUsable);
 }
 
 // blendcopy: src, sx, sy, dest, dx, dy, w, h, level.
@@ -68,7 +63,8 @@ void cmdAcmcopy(Engine& engine, ScriptTask& task) {
     if (!maskFrame) return;
     waitLoaded(engine, *maskFrame);
     acmcopy(engine, *frames[2].frame, *frames[0].frame, *frames[1].frame, *maskFrame,
-            MaskRect{dx, dy, sx, sy, ux, uy, mx, my, w, h}, MaskControl{level, offset, sharpness}, kMmxUsable);
+            MaskRect{dx, dy, sx, sy, ux, uy, mx, my, w, h}, MaskControl{level, offset, sharpness},
+            engine.shell.processor.mmxUsable);
 }
 
 // modcopy: src, sx, sy, map, mx, my, dest, dx, dy, w, h, level.

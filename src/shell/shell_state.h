@@ -28,7 +28,9 @@ struct ShellState {
     InputState input;
 
     int32_t cpuClockKHz = 33000;  // the processor's clock; this value until measured
-    platform::ProcessorRecord processor;
+    // Identified at once (a few instructions); the clock is measured at start-up only. Its MMX
+    // choice selects the MMX forms of the masked and blended copies.
+    platform::ProcessorRecord processor = platform::identifyProcessor();
     bool measureProcessorClock = false;  // the program measures; repeatable runs keep 33000
 
     // Start-up settings (text in code page 932; folders are host paths).

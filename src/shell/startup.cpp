@@ -27,9 +27,8 @@ constexpr int32_t kClockMeasureMs = 50;
 
 void logInformation(Engine& engine, Msg entry) { logError(engine, msg(Msg::Information), msg(entry)); }
 
-// The processor's identification, and its clock unless the run must repeat exactly.
+// The processor's clock, unless the run must repeat exactly (the shell identified it already).
 void detectProcessor(Engine& engine) {
-    engine.shell.processor = platform::identifyProcessor();
     if (!engine.shell.measureProcessorClock) return;
     int32_t clock = platform::measureClockKHz(engine.shell.processor, kClockMeasureMs);
     if (clock != 0) engine.shell.cpuClockKHz = clock;

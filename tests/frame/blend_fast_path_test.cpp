@@ -142,9 +142,10 @@ TEST_F(BlendFastPath, OperationsGiveThePlainBytesOnRandomFramesAndRectangles) {
          }},
     };
     using LayerMode = void (*)(Engine&, Frame&, Frame&, Frame&, BlendRect, int32_t);
-    for (auto [name, mode] : {std::pair<const char*, LayerMode>{"pscopydiv", pscopydiv},
-                              std::pair<const char*, LayerMode>{"addcopy", addcopy},
-                              std::pair<const char*, LayerMode>{"ovlcopy", ovlcopy}}) {
+    for (auto [name, layerMode] : {std::pair<const char*, LayerMode>{"pscopydiv", pscopydiv},
+                                   std::pair<const char*, LayerMode>{"addcopy", addcopy},
+                                   std::pair<const char*, LayerMode>{"ovlcopy", ovlcopy}}) {
+        LayerMode mode = layerMode;  // a lambda cannot capture a structured binding in every compiler
         operations.emplace_back(name, [mode](Engine& e, Frames& f, const Trial& t) {
             mode(e, *f[0], *f[1], *f[2], blendRect(t), t.level);  // the level as opacity
         });
