@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "in_turns.h"
 #include "frame/blend_copies.h"
 #include "frame/frame_store.h"
 #include "frame/pixel_path.h"
@@ -88,26 +89,14 @@ void choosePath(benchmark::State& state) {
 template <class Ours, class Peer>
 void runInTurns(benchmark::State& state, vela::Frame& destination, std::vector<uint8_t>& peerPixels, Ours ours,
                 Peer peer) {
-    std::vector<uint8_t> saved(peerPixels);
-    Clock::duration oursTime{}, peerTime{};
-    for (auto _ : state) {
-        std::memcpy(destination.pixels, saved.data(), saved.size());
-        Clock::time_point start = Clock::now();
-        ours();
-        benchmark::ClobberMemory();
-        oursTime += Clock::now() - start;
-        std::memcpy(peerPixels.data(), saved.data(), saved.size());
-        start = Clock::now();
-        peer();
-        benchmark::ClobberMemory();
-        peerTime += Clock::now() - start;
-    }
-    auto milliseconds = [&](Clock::duration time) {
-        return std::chrono::duration<double, std::milli>(time).count() / static_cast<double>(state.iterations());
-    };
-    state.counters["ours_ms"] = milliseconds(oursTime);
-    state.counters["peer_ms"] = milliseconds(peerTime);
-    state.counters["ratio"] = milliseconds(peerTime) / milliseconds(oursTime);
+    std::vector<uint8_t> saved(peerPixels);  // the peer's pixels start as the destination's
+    vela::bench::runInTurns(
+        state,
+        [&] {
+            std::memcpy(destination.pixels, saved.data(), saved.size());
+            std::memcpy(peerPixels.data(), saved.data(), saved.size());
+        },
+        ours, peer);
 }
 
 pixman_image_t* solidMask(uint32_t alpha) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "in_turns.h"
 #include "frame/drawing_primitives.h"
 #include "frame/frame_store.h"
 #include "frame/pixel_path.h"
@@ -80,30 +81,6 @@ void choosePath(benchmark::State& state) {
     }
 }
 
-// Each timed call starts from the same pixels: `restore` runs before it, untimed.
-template <class Restore, class Ours, class Peer>
-void runInTurns(benchmark::State& state, Restore restore, Ours ours, Peer peer) {
-    Clock::duration oursTime{}, peerTime{};
-    for (auto _ : state) {
-        restore();
-        Clock::time_point start = Clock::now();
-        ours();
-        benchmark::ClobberMemory();
-        oursTime += Clock::now() - start;
-        restore();
-        start = Clock::now();
-        peer();
-        benchmark::ClobberMemory();
-        peerTime += Clock::now() - start;
-    }
-    auto milliseconds = [&](Clock::duration time) {
-        return std::chrono::duration<double, std::milli>(time).count() / static_cast<double>(state.iterations());
-    };
-    state.counters["ours_ms"] = milliseconds(oursTime);
-    state.counters["peer_ms"] = milliseconds(peerTime);
-    state.counters["ratio"] = milliseconds(peerTime) / milliseconds(oursTime);
-}
-
 // Puts the frame's first pixels back into it and into the peer's image.
 struct Restorer {
     Restorer(vela::Frame& frameToRestore, std::vector<uint32_t>& peerPixels)
@@ -122,7 +99,7 @@ void BM_PixelCopyVsMemcpy(benchmark::State& state) {
     auto source = bench.frame(false);
     auto destination = bench.frame(false);
     std::vector<uint8_t> target(kFrameBytes);
-    runInTurns(
+    vela::bench::runInTurns(
         state, [] {}, [&] { vela::copy(bench.engine, *source, *destination, {0, 0, 0, 0, kWidth, kHeight}); },
         [&] {
             std::memcpy(target.data(), source->pixels, kFrameBytes);
@@ -138,7 +115,7 @@ void BM_PixelCcopyAlphaVsPixmanOver(benchmark::State& state) {
     auto destination = bench.frame(false);
     PixmanImage pixmanSource(*source, PIXMAN_a8r8g8b8);
     PixmanImage pixmanDestination(*destination, PIXMAN_x8r8g8b8);
-    runInTurns(
+    vela::bench::runInTurns(
         state, Restorer(*destination, pixmanDestination.pixels), [&] { vela::ccopy(bench.engine, *source, *destination, {0, 0, 0, 0, kWidth, kHeight}); },
         [&] {
             pixman_image_composite32(PIXMAN_OP_OVER, pixmanSource.image, nullptr, pixmanDestination.image, 0, 0, 0, 0,
@@ -160,7 +137,7 @@ void BM_PixelFullaVsPixmanOver(benchmark::State& state) {
     auto channel16 = [](int shift) { return static_cast<uint16_t>(((kFillColour >> shift) & 0xFF) * 0x101); };
     pixman_color_t colour{channel16(16), channel16(8), channel16(0), channel16(24)};
     pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
-    runInTurns(
+    vela::bench::runInTurns(
         state, Restorer(*destination, pixmanDestination.pixels), [&] { vela::fulla(bench.engine, *destination, 0, 0, kWidth, kHeight, kFillColour); },
         [&] {
             pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, pixmanDestination.image, 0, 0, 0, 0, 0, 0, kWidth,
