@@ -16,31 +16,21 @@
 #include "frame/drawing_primitives.h"
 #include "frame/frame_store.h"
 #include "frame/pixel_routines.h"
-#include "platform/headless/headless_platform.h"
+#include "frame_values.h"
 #include "script_harness.h"
 
 namespace vela {
 namespace {
 
-class BlendCopies : public ::testing::Test {
+using testing::frameOf;
+using testing::valuesOf;
+
+class BlendCopies : public testing::FrameTest {
 protected:
     // A frame of one row holding `values` (low bytes for 8 bits).
     static std::unique_ptr<Frame> rowOf(int32_t depth, int32_t hasAlpha, const std::vector<uint32_t>& values) {
-        std::unique_ptr<Frame> frame =
-            createFrame(static_cast<int32_t>(values.size()), 1, depth, hasAlpha ? kModeImage : 0);
-        for (size_t i = 0; i < values.size(); ++i) putPixel(*frame, static_cast<int32_t>(i), 0, values[i]);
-        return frame;
+        return frameOf(static_cast<int32_t>(values.size()), depth, hasAlpha != 0, values);
     }
-    static std::vector<uint32_t> valuesOf(const Frame& frame) {
-        std::vector<uint32_t> values;
-        for (int32_t y = 0; y < frame.height; ++y) {
-            for (int32_t x = 0; x < frame.width; ++x) values.push_back(static_cast<uint32_t>(point(frame, x, y)));
-        }
-        return values;
-    }
-
-    platform::HeadlessPlatform platform{platform::HeadlessOptions{}};
-    Engine engine{platform};
 };
 
 constexpr uint32_t kBlue = 0x000000FF;

@@ -17,26 +17,19 @@
 #include "frame/plain_copies.h"
 #include "frame/scaled_copies.h"
 #include "frame/subpixel_copy.h"
-#include "platform/headless/headless_platform.h"
+#include "frame_values.h"
 #include "script_harness.h"
 
 namespace vela {
 namespace {
 
+using testing::frameOf;
+using testing::valuesOf;
+
 constexpr uint32_t kUntouched = 0xEEEEEEEEu;
 
-class ScaledCopies : public ::testing::Test {
+class ScaledCopies : public testing::FrameTest {
 protected:
-    // A frame whose pixels, row by row from the top, are `values` (low bytes for 8 bits).
-    static std::unique_ptr<Frame> frameOf(int32_t width, int32_t depth, bool hasAlpha,
-                                          const std::vector<uint32_t>& values) {
-        auto height = static_cast<int32_t>(values.size()) / width;
-        std::unique_ptr<Frame> frame = createFrame(width, height, depth, hasAlpha ? kModeImage : 0);
-        for (size_t i = 0; i < values.size(); ++i) {
-            putPixel(*frame, static_cast<int32_t>(i) % width, static_cast<int32_t>(i) / width, values[i]);
-        }
-        return frame;
-    }
     static std::unique_ptr<Frame> filled(int32_t width, int32_t height, bool hasAlpha, uint32_t value) {
         return frameOf(width, 32, hasAlpha, std::vector<uint32_t>(static_cast<size_t>(width * height), value));
     }
@@ -46,16 +39,6 @@ protected:
         for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint32_t>(i + 1) * 0x9E3779B1u;
         return frameOf(width, 32, hasAlpha, values);
     }
-    static std::vector<uint32_t> valuesOf(const Frame& frame) {
-        std::vector<uint32_t> values;
-        for (int32_t y = 0; y < frame.height; ++y) {
-            for (int32_t x = 0; x < frame.width; ++x) values.push_back(static_cast<uint32_t>(point(frame, x, y)));
-        }
-        return values;
-    }
-
-    platform::HeadlessPlatform platform{platform::HeadlessOptions{}};
-    Engine engine{platform};
 };
 
 TEST_F(ScaledCopies, ZcopyPicksTheNearestSourceColumn) {
