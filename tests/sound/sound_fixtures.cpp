@@ -70,10 +70,10 @@ std::vector<uint8_t> indexedStereoSamples(int32_t frames) {
 int32_t frameIndexOf(int16_t left, int16_t right) { return (int32_t{right} << 15) | (left & 0x7FFF); }
 
 std::string encodeOgg(int32_t channels, int32_t rate, int32_t frames,
-                      const std::function<float(int32_t channel, int32_t frame)>& sample) {
+                      const std::function<float(int32_t channel, int32_t frame)>& sample, float quality) {
     vorbis_info info;
     vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, channels, rate, 0.3f);
+    vorbis_encode_init_vbr(&info, channels, rate, quality);
     vorbis_comment comment;
     vorbis_comment_init(&comment);
     vorbis_dsp_state dsp;
@@ -154,6 +154,23 @@ std::vector<float> referenceDecode(const std::string& file, int32_t& channels) {
     }
     ov_clear(&vorbis);
     return out;
+}
+
+size_t referenceDecodeBytes(const std::string& file, std::vector<uint8_t>& buffer) {
+    MemoryFile source{&file};
+    ov_callbacks callbacks{readMemory, nullptr, nullptr, nullptr};
+    OggVorbis_File vorbis;
+    if (ov_open_callbacks(&source, &vorbis, nullptr, 0, callbacks) != 0) return 0;
+    size_t total = 0;
+    int section = 0;
+    for (;;) {
+        long bytes = ov_read(&vorbis, reinterpret_cast<char*>(buffer.data()), static_cast<int>(buffer.size()), 0, 2, 1,
+                             &section);
+        if (bytes <= 0) break;
+        total += static_cast<size_t>(bytes);
+    }
+    ov_clear(&vorbis);
+    return total;
 }
 
 int16_t referenceUnity(float x) {

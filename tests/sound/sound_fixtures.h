@@ -20,12 +20,14 @@ int32_t frameIndexOf(int16_t left, int16_t right);
 
 // An Ogg Vorbis file of `frames` frames; `sample(channel, frame)` gives the signal in [-1, 1].
 std::string encodeOgg(int32_t channels, int32_t rate, int32_t frames,
-                      const std::function<float(int32_t channel, int32_t frame)>& sample);
+                      const std::function<float(int32_t channel, int32_t frame)>& sample, float quality = 0.3f);
 // A tone with a little noise: something the encoder cannot make trivially.
 float testSignal(int32_t channel, int32_t frame);
 
 // The reference decoder's floats of every channel, frame by frame (channel-interleaved).
 std::vector<float> referenceDecode(const std::string& file, int32_t& channels);
+// The reference decoder's 16-bit little-endian output, `buffer` at a time; the bytes decoded.
+size_t referenceDecodeBytes(const std::string& file, std::vector<uint8_t>& buffer);
 
 // The unity conversion written the obvious way, in double precision.
 int16_t referenceUnity(float x);
