@@ -5,6 +5,7 @@
 
 #include "frame/clipping.h"
 #include "frame/pixel_routines.h"
+#include "frame/row_bands.h"
 #include "frame/row_kernels.h"
 #include "scene/frame_changed.h"
 
@@ -124,7 +125,11 @@ void fulla(Engine& engine, Frame& frame, int32_t x, int32_t y, int32_t w, int32_
     } else {
         const RowKernels& kernels = rowKernels(pixelPath());
         auto kernel = frame.hasAlpha ? kernels.compositeSolid32 : kernels.fade32;
-        forEachRow(frame, rect, [&](uint8_t* row, int32_t count) { kernel(row, count, colour); });
+        // Mixing costs arithmetic on every pixel: a large fill is shared out in bands of rows.
+        forEachRowBand(rect.h, int64_t{rect.w} * rect.h, [&](int32_t first, int32_t end) {
+            forEachRow(frame, FrameRect{rect.x, rect.y + first, rect.w, end - first},
+                       [&](uint8_t* row, int32_t count) { kernel(row, count, colour); });
+        });
     }
     reportDrawn(engine, frame, rect.x, rect.y, rect.w, rect.h);
 }

@@ -12,8 +12,9 @@ constexpr int32_t kMaxRowBandThreads = 4;
 constexpr int64_t kMinPixelsForBands = 128 * 1024;
 
 // Calls work(firstRow, endRow) for bands covering [0, rows): on the calling thread alone when
-// `pixels` is small or the processor has one core, otherwise one band per thread (the caller
-// takes the first) and returns when all are done.
+// `pixels` is small, the processor has one core, the call comes from inside a band, or another
+// caller has the band threads; otherwise on a few threads kept waiting for the purpose and the
+// calling thread together. Returns when every band is done.
 void forEachRowBand(int32_t rows, int64_t pixels, const std::function<void(int32_t, int32_t)>& work);
 
 }  // namespace vela
