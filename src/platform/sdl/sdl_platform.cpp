@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 namespace vela::platform {
 
 namespace {
@@ -20,6 +22,15 @@ std::unique_ptr<SdlPlatform> SdlPlatform::open(const SdlWindowOptions& options, 
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
         error = SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing; unless the user asked
+    // for one of them, that is no display.
+    std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    bool chosenByUser = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!chosenByUser && (driver == "offscreen" || driver == "dummy")) {
+        SDL_Quit();
+        error = "no X11 or Wayland display";
         return nullptr;
     }
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(options));
