@@ -1,6 +1,7 @@
 // The scaled copies onto an 800 × 600 32-bit frame, each run in turns with pixman in one loop
 // so that both see the same machine state: zcopy at 2× beside pixman's nearest-pixel scaling
-// (SRC of an x8r8g8b8 source, or OVER of an a8r8g8b8 one onto a frame without alpha), and
+// (SRC of an x8r8g8b8 source, or OVER of an a8r8g8b8 one onto a frame without alpha),
+// zblendcopy at 2× beside the same OVER through a solid mask of its opacity, and
 // hzcopy magnifying 2× (400 × 300 → 800 × 600) or reducing 2× (1600 × 1200 → 800 × 600)
 // beside pixman's bilinear filter. "ratio" is pixman's time over ours: above 1 is faster than
 // pixman. The argument "fast" picks the plain path (0) or the fastest the processor runs (1).
@@ -118,6 +119,31 @@ BENCHMARK(BM_ScaledZcopyVsPixmanNearest)
     ->ArgNames({"fast", "alpha"})
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// zblendcopy 400 × 300 → 800 × 600 of an alpha source at opacity 128 onto a frame without alpha,
+// beside pixman's nearest-pixel OVER through a solid mask of the same opacity.
+void BM_ScaledZblendcopyVsPixmanNearestMasked(benchmark::State& state) {
+    if (!choosePath(state)) return;
+    constexpr int32_t kOpacity = 128;
+    Bench bench;
+    Picture source(kWidth / 2, kHeight / 2, true, bench.random);
+    Picture destination(kWidth, kHeight, false, bench.random);
+    source.scaleTo(kWidth, kHeight, PIXMAN_FILTER_NEAREST);
+    pixman_color_t maskColour{0, 0, 0, static_cast<uint16_t>(kOpacity * 0x101)};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&maskColour);
+    timeBeside(
+        state,
+        [&] {
+            vela::zblendcopy(bench.engine, *destination.frame, {0, 0, kWidth, kHeight}, *source.frame,
+                             {0, 0, kWidth / 2, kHeight / 2}, kOpacity);
+        },
+        [&] {
+            pixman_image_composite32(PIXMAN_OP_OVER, source.image, mask, destination.image, 0, 0, 0, 0, 0, 0, kWidth,
+                                     kHeight);
+        });
+    pixman_image_unref(mask);
+}
+BENCHMARK(BM_ScaledZblendcopyVsPixmanNearestMasked)->ArgNames({"fast"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // hzcopy magnifying (argument "reduce" 0) or reducing (1) by 2 into 800 × 600.
 void BM_ScaledHzcopyVsPixmanBilinear(benchmark::State& state) {

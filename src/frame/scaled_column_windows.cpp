@@ -32,4 +32,23 @@ ColumnWindows columnWindows(const std::vector<int32_t>& first, const std::vector
     return windows;
 }
 
+void halveWeights(ReducedColumns& reduced) {
+    reduced.halvedWeights = std::all_of(reduced.weights.begin(), reduced.weights.end(),
+                                        [](uint32_t weight) { return weight <= kLargestHalvedWeight; });
+    reduced.weightHalves.clear();
+    reduced.squareBiases.clear();
+    if (!reduced.halvedWeights) return;
+    for (uint32_t weight : reduced.weights) {
+        uint32_t low = std::min(weight, kHalfWeightLimit - 1);
+        reduced.weightHalves.push_back(low | (weight - low) << 16);
+    }
+    reduced.squareBiases.assign(static_cast<size_t>(reduced.groups * kScaledLanes), 0);
+    for (int32_t group = 0; group < reduced.groups; ++group) {
+        for (int32_t tap = reduced.tapStarts[group]; tap < reduced.tapStarts[group + 1]; ++tap) {
+            reduced.squareBiases[static_cast<size_t>(group * kScaledLanes + tap % kScaledLanes)] +=
+                kHalfWeightLimit * reduced.weights[static_cast<size_t>(tap)];
+        }
+    }
+}
+
 }  // namespace vela

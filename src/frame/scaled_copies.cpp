@@ -17,8 +17,6 @@ namespace vela {
 
 namespace {
 
-constexpr int32_t kFullOpacity = 255;
-
 bool isAlphaFrame(const Frame& frame) { return frame.depth == 32 && frame.hasAlpha; }
 
 // An alpha source into a frame without an alpha channel is drawn with plotSkip, so that its
@@ -103,13 +101,20 @@ std::vector<int32_t> sourceColumns(const ScaledCall& call, int32_t sourceWidth) 
     return columns;
 }
 
-// The fast form between two different 32-bit frames; false when it does not apply. A row
-// that copies the same source row as the one above it copies that destination row instead.
-bool zcopyRows(Frame& destination, const Frame& source, const ScaledCall& call) {
+// The fast form between two different 32-bit frames, the alpha bytes scaled by the opacity
+// (0..255); false when it does not apply. A row that copies the same source row as the one
+// above it copies that destination row instead.
+bool scaledRows(Frame& destination, const Frame& source, const ScaledCall& call, uint32_t opacity) {
     const ScaledKernels* kernels = pixelPath() == PixelPath::Avx2 ? avx2ScaledKernels() : nullptr;
     if (!kernels || &source == &destination || source.depth != 32 || destination.depth != 32) return false;
     bool over = drawsOver(source, destination);
-    auto move = over ? kernels->gatherOver : kernels->gatherWords;
+    auto move = [&](const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count, uint8_t* to) {
+        if (opacity == kFullOpacity) {
+            (over ? kernels->gatherOver : kernels->gatherWords)(sourceRow, sampled, count, to);
+        } else {
+            (over ? kernels->fadeOver : kernels->fadeWords)(sourceRow, sampled, count, opacity, to);
+        }
+    };
     std::vector<int32_t> columns = sourceColumns(call, source.width);
     ColumnWindows windows = columnWindows(columns, nullptr, source.width);
     SampledColumns sampled{columns.data(), windows.starts.data(), windows.firstOffsets.data()};
@@ -151,7 +156,7 @@ void zcopy(Engine& engine, Frame& destination, FrameRect to, Frame& source, Fram
     if (!prepareScaled(destination, source)) return;
     ScaledCall call = zcopyCall(destination, to, source, from);
     if (call.empty()) return;
-    if (!zcopyRows(destination, source, call)) {
+    if (!scaledRows(destination, source, call, kFullOpacity)) {
         bool over = drawsOver(source, destination);
         forEachSample(call, [&](int32_t x, int32_t y, int64_t sourceX, int64_t sourceY) {
             moveNearest(destination, x, y, source, sourceX, sourceY, over);
@@ -165,18 +170,20 @@ void zblendcopy(Engine& engine, Frame& destination, FrameRect to, Frame& source,
     ScaledCall call = destinationClippedCall(destination, to, from);
     if (call.empty()) return;
     auto level = static_cast<uint32_t>(std::clamp(opacity, 0, kFullOpacity));
-    bool over = drawsOver(source, destination);
-    forEachSample(call, [&](int32_t x, int32_t y, int64_t sourceX, int64_t sourceY) {
-        const uint8_t* inside = sourcePixel(source, sourceX, sourceY);
-        uint32_t colour =
-            inside ? pixelColour(source, static_cast<int32_t>(sourceX), static_cast<int32_t>(sourceY)) : 0;
-        uint32_t faded = ((colour >> 24) * level / kFullOpacity) << 24 | (colour & 0xFFFFFFu);
-        if (over) {
-            plotSkip(destination, x, y, faded);
-        } else {
-            putPixel(destination, x, y, faded);
-        }
-    });
+    if (!scaledRows(destination, source, call, level)) {
+        bool over = drawsOver(source, destination);
+        forEachSample(call, [&](int32_t x, int32_t y, int64_t sourceX, int64_t sourceY) {
+            const uint8_t* inside = sourcePixel(source, sourceX, sourceY);
+            uint32_t colour =
+                inside ? pixelColour(source, static_cast<int32_t>(sourceX), static_cast<int32_t>(sourceY)) : 0;
+            uint32_t faded = fadedWord(colour, level);
+            if (over) {
+                plotSkip(destination, x, y, faded);
+            } else {
+                putPixel(destination, x, y, faded);
+            }
+        });
+    }
     reportScaled(engine, destination, call.r);
 }
 

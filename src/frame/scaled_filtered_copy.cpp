@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -235,9 +234,24 @@ void reducePixels(Frame& destination, const Frame& source, const ScaledRects& r,
     }
 }
 
+// Where the columns [begin, end) all lie within one window of sixteen source pixels that the
+// row holds, its start (else -1), with each column's place in it.
+int32_t placeInWindow(ReducedColumns& reduced, size_t begin, size_t end, int32_t sourceWidth) {
+    auto first = reduced.columns.begin();
+    auto [low, high] = std::minmax_element(first + static_cast<ptrdiff_t>(begin), first + static_cast<ptrdiff_t>(end));
+    if (*high - *low >= kReducedWindow || *low + kReducedWindow > sourceWidth) return -1;
+    for (size_t k = begin; k < end; ++k) {
+        int32_t place = reduced.columns[k] - *low;
+        reduced.windowOffsets[k] = place < kScaledLanes ? place : place | kUpperWindowPlace;
+    }
+    return *low;
+}
+
 // The source columns and weights of every destination column, laid out for the row kernels:
 // groups of eight destination columns, each with as many taps as its widest column needs,
-// the missing taps of narrower columns (and of the columns past the end) weighing 0.
+// the missing taps of narrower columns (and of the columns past the end) weighing 0 at a
+// column the group reads anyway. Each tap's window is the group's where all the group's
+// columns fit in one (the loads then serve every tap), else its own where it fits.
 ReducedColumns reducedColumns(const ScaledRects& r, OffsetSpan columns, int32_t sourceWidth) {
     ReducedColumns reduced;
     auto count = static_cast<int32_t>(columns.size());
@@ -258,26 +272,33 @@ ReducedColumns reducedColumns(const ScaledRects& r, OffsetSpan columns, int32_t 
         auto firstColumn = static_cast<size_t>(group * kScaledLanes);
         size_t widest = 0;
         for (size_t lane = 0; lane < kScaledLanes; ++lane) widest = std::max(widest, tapCount(firstColumn + lane));
-        reduced.tapStarts.push_back(static_cast<int32_t>(reduced.columns.size()));
+        size_t groupBegin = reduced.columns.size();
+        reduced.tapStarts.push_back(static_cast<int32_t>(groupBegin));
+        // The first tap at or after the group's first lane: one of the group's own when it has any.
+        int32_t groupColumn = firstTap[firstColumn] < taps.size() ? taps[firstTap[firstColumn]].first : 0;
         for (size_t tap = 0; tap < widest; ++tap) {
             for (size_t lane = 0; lane < kScaledLanes; ++lane) {
-                bool present = tap < tapCount(firstColumn + lane);
-                std::pair<int32_t, uint32_t> entry =
-                    present ? taps[firstTap[firstColumn + lane] + tap] : std::pair<int32_t, uint32_t>{0, 0};
-                reduced.columns.push_back(entry.first);
-                reduced.weights.push_back(entry.second);
+                size_t column = firstColumn + lane;
+                if (tap < tapCount(column)) {
+                    reduced.columns.push_back(taps[firstTap[column] + tap].first);
+                    reduced.weights.push_back(taps[firstTap[column] + tap].second);
+                } else {  // the lane's first column, else the group's
+                    reduced.columns.push_back(tapCount(column) > 0 ? taps[firstTap[column]].first : groupColumn);
+                    reduced.weights.push_back(0);
+                }
             }
+        }
+        size_t groupEnd = reduced.columns.size();
+        reduced.windowOffsets.resize(groupEnd, 0);
+        int32_t groupWindow = groupEnd > groupBegin ? placeInWindow(reduced, groupBegin, groupEnd, sourceWidth) : -1;
+        reduced.groupWindows.push_back(groupWindow);
+        for (size_t tap = groupBegin; tap < groupEnd; tap += kScaledLanes) {
+            int32_t own = groupWindow >= 0 ? -1 : placeInWindow(reduced, tap, tap + kScaledLanes, sourceWidth);
+            reduced.windowStarts.push_back(groupWindow >= 0 ? groupWindow : own);
         }
     }
     reduced.tapStarts.push_back(static_cast<int32_t>(reduced.columns.size()));
-    reduced.windowOffsets.assign(reduced.columns.size(), 0);
-    for (size_t tap = 0; tap < reduced.columns.size(); tap += kScaledLanes) {
-        auto begin = reduced.columns.begin() + static_cast<ptrdiff_t>(tap);
-        auto [low, high] = std::minmax_element(begin, begin + kScaledLanes);
-        bool fits = *high - *low < kReducedWindow && *low + kReducedWindow <= sourceWidth;
-        reduced.windowStarts.push_back(fits ? *low : -1);
-        for (size_t k = tap; fits && k < tap + kScaledLanes; ++k) reduced.windowOffsets[k] = reduced.columns[k] - *low;
-    }
+    halveWeights(reduced);
     return reduced;
 }
 
@@ -287,19 +308,20 @@ void reduceRows(Frame& destination, const Frame& source, const ScaledRects& r, O
     ReducedColumns reduced = reducedColumns(r, columns, source.width);
     auto rowCount = static_cast<int32_t>(rows.size());
     forEachRowBand(rowCount, int64_t{count} * rowCount, [&](int32_t firstRow, int32_t endRow) {
-        auto lanes = static_cast<size_t>(reduced.groups * kScaledLanes);
-        std::vector<uint32_t> totals(lanes * kReducedSums), pixels(lanes);
+        std::vector<const uint8_t*> sourceRows;
+        std::vector<uint32_t> rowWeights;
         for (int32_t row = firstRow; row < endRow; ++row) {
             int64_t j = rows.first + row;
-            std::fill(totals.begin(), totals.end(), 0u);
+            sourceRows.clear();
+            rowWeights.clear();
             forEachRowWeight(coveredArea(r.sy, r.sh, r.dh, j), r.dh, source.height, [&](int64_t y, int64_t rowWeight) {
-                kernels.reduceRow(rowPixel(source, 0, static_cast<int32_t>(y)), static_cast<uint32_t>(rowWeight),
-                                  reduced, totals.data());
+                sourceRows.push_back(rowPixel(source, 0, static_cast<int32_t>(y)));
+                rowWeights.push_back(static_cast<uint32_t>(rowWeight));
             });
-            kernels.finishReduced(totals.data(), reduced.groups, pixels.data());
-            std::memcpy(
-                rowPixel(destination, static_cast<int32_t>(r.dx + columns.first), static_cast<int32_t>(r.dy + j)),
-                pixels.data(), static_cast<size_t>(count) * 4);
+            kernels.reduceRows({sourceRows.data(), rowWeights.data(), static_cast<int32_t>(sourceRows.size())}, reduced,
+                               count,
+                               rowPixel(destination, static_cast<int32_t>(r.dx + columns.first),
+                                        static_cast<int32_t>(r.dy + j)));
         }
     });
 }

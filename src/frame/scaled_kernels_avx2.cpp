@@ -8,9 +8,9 @@
 #include <immintrin.h>
 
 #include <cstddef>
+#include <cstring>
 
 #include "frame/scaled_mix.h"
-#include "frame/square_root.h"
 
 #define VELA_AVX2 __attribute__((target("avx2,fma")))
 
@@ -62,35 +62,59 @@ VELA_AVX2 inline __m256i blendHalf(__m256i colour, __m256i under) {
     return _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(kDivide255Multiplier)), kDivide255Shift);
 }
 
-VELA_AVX2 void avx2GatherOver(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count,
-                              uint8_t* destination) {
+// Draws eight words over the destination's as plotSkip does: blendOver, except where a word's
+// alpha is 0.
+VELA_AVX2 inline void drawOver(uint8_t* destination, __m256i s) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = splat(static_cast<int32_t>(0xFF000000u));
+    __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(s, alphaMask), zero);
+    if (_mm256_movemask_epi8(transparent) == -1) return;
+    __m256i d = load(destination);
+    __m256i low = blendHalf(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    __m256i high = blendHalf(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    __m256i mixed = _mm256_blendv_epi8(_mm256_packus_epi16(low, high), d, alphaMask);  // d's alpha byte
+    store(destination, _mm256_blendv_epi8(mixed, d, transparent));
+}
+
+VELA_AVX2 void avx2GatherOver(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count,
+                              uint8_t* destination) {
     int32_t i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
-        __m256i s = sample(sourceRow, sampled, i);
-        __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(s, alphaMask), zero);
-        if (_mm256_movemask_epi8(transparent) == -1) continue;
-        __m256i d = load(destination + bytesOf(i));
-        __m256i low = blendHalf(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
-        __m256i high = blendHalf(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
-        __m256i mixed = _mm256_blendv_epi8(_mm256_packus_epi16(low, high), d, alphaMask);  // d's alpha byte
-        store(destination + bytesOf(i), _mm256_blendv_epi8(mixed, d, transparent));
-    }
+    for (; i + kLanes <= count; i += kLanes) drawOver(destination + bytesOf(i), sample(sourceRow, sampled, i));
     plainScaledKernels().gatherOver(sourceRow, columnsFrom(sampled, i), count - i, destination + bytesOf(i));
 }
 
-// isqrt of values 0..65025 as the table gives it: the table holds floor(sqrt(64 k)), which
-// the single-precision root of an integer below 2^24 gives exactly (such a root is either
-// whole or further from the next integer than the rounding reaches).
-VELA_AVX2 inline __m256i tableRoot(__m256i value) {
-    __m256i small = _mm256_cmpgt_epi32(splat(kSqrtTableSize), value);
-    __m256i indexTimes64 =
-        _mm256_blendv_epi8(_mm256_andnot_si256(splat(63), value), _mm256_slli_epi32(value, 6), small);
-    __m256i root = _mm256_cvttps_epi32(_mm256_sqrt_ps(_mm256_cvtepi32_ps(indexTimes64)));
-    __m256i shortOf = _mm256_cmpgt_epi32(value, _mm256_mullo_epi32(_mm256_add_epi32(root, splat(2)), root));
-    __m256i large = _mm256_sub_epi32(root, shortOf);  // the comparison's true is -1
-    return _mm256_blendv_epi8(large, _mm256_srli_epi32(root, 3), small);
+// fadedWord of eight words: A × opacity fits 16 bits, and is divided by 255 as in blendHalf.
+VELA_AVX2 inline __m256i faded(__m256i words, __m256i opacity) {
+    __m256i alpha = _mm256_mullo_epi16(_mm256_srli_epi32(words, 24), opacity);
+    alpha = _mm256_srli_epi16(_mm256_mulhi_epu16(alpha, _mm256_set1_epi16(kDivide255Multiplier)), kDivide255Shift);
+    return _mm256_or_si256(_mm256_and_si256(words, splat(0xFFFFFF)), _mm256_slli_epi32(alpha, 24));
+}
+
+VELA_AVX2 void avx2FadeWords(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count, uint32_t opacity,
+                             uint8_t* destination) {
+    const __m256i opacities = splat(static_cast<int32_t>(opacity));  // the high 16 bits of each lane 0
+    int32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        store(destination + bytesOf(i), faded(sample(sourceRow, sampled, i), opacities));
+    }
+    plainScaledKernels().fadeWords(sourceRow, columnsFrom(sampled, i), count - i, opacity, destination + bytesOf(i));
+}
+
+VELA_AVX2 void avx2FadeOver(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count, uint32_t opacity,
+                            uint8_t* destination) {
+    const __m256i opacities = splat(static_cast<int32_t>(opacity));
+    int32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        drawOver(destination + bytesOf(i), faded(sample(sourceRow, sampled, i), opacities));
+    }
+    plainScaledKernels().fadeOver(sourceRow, columnsFrom(sampled, i), count - i, opacity, destination + bytesOf(i));
+}
+
+// isqrt of values 0..65535 is floor(sqrt(v)) (the table's correction step makes it exact),
+// and the single-precision root of an integer below 2^24 truncates to exactly that: such a
+// root is either whole or further from the next integer than the rounding reaches.
+VELA_AVX2 inline __m256i isqrtOf(__m256i value) {
+    return _mm256_cvttps_epi32(_mm256_sqrt_ps(_mm256_cvtepi32_ps(value)));
 }
 
 VELA_AVX2 __attribute__((always_inline)) inline __m256i byteAt(__m256i words, int shift) {
@@ -147,7 +171,7 @@ VELA_AVX2 void avx2MixAlongRow(const uint8_t* sourceRow, const MagnifiedColumns&
 VELA_AVX2 __attribute__((always_inline)) inline __m256i mixedDown(const int32_t* top, const int32_t* bottom, __m256i fy,
                                                                   int shift) {
     __m256i mixed = clampTo(step(load(top), load(bottom), fy), kLargestSquare);
-    return _mm256_slli_epi32(tableRoot(mixed), shift);
+    return _mm256_slli_epi32(isqrtOf(mixed), shift);
 }
 
 VELA_AVX2 void avx2MixDownColumns(const RowMix& upper, const RowMix& lower, int32_t verticalFraction, int32_t count,
@@ -171,55 +195,146 @@ VELA_AVX2 void avx2MixDownColumns(const RowMix& upper, const RowMix& lower, int3
 // Products of a sum and a weight that the reducing rules keep below 2^32.
 VELA_AVX2 inline __m256i weighted(__m256i value, __m256i weight) { return _mm256_mullo_epi32(value, weight); }
 
-// total += value × weight, eight totals at a time.
-VELA_AVX2 inline void addWeighted(uint32_t* total, __m256i value, __m256i weight) {
-    store(reinterpret_cast<uint8_t*>(total), _mm256_add_epi32(load(total), weighted(value, weight)));
+// The source words of one tap of eight lanes: two loads and permutations where they lie in a
+// window of sixteen (a place in the window's upper half has the top bit of every byte set,
+// which picks the second load), else a gather.
+VELA_AVX2 __attribute__((always_inline)) inline __m256i inWindow(__m256i low, __m256i high, const int32_t* places) {
+    __m256i place = load(places);
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, place), _mm256_permutevar8x32_epi32(high, place), place);
 }
 
-VELA_AVX2 void avx2ReduceRow(const uint8_t* sourceRow, uint32_t rowWeight, const ReducedColumns& reduced,
-                             uint32_t* totals) {
-    const __m256i rowWeights = splat(static_cast<int32_t>(rowWeight));
-    for (int32_t group = 0; group < reduced.groups; ++group) {
-        __m256i blue = _mm256_setzero_si256(), green = blue, red = blue, alpha = blue;
-        for (int32_t tap = reduced.tapStarts[group]; tap < reduced.tapStarts[group + 1]; tap += kLanes) {
-            int32_t start = reduced.windowStarts[static_cast<size_t>(tap / kLanes)];
-            __m256i colour;
-            if (start >= 0) {
-                __m256i places = load(reduced.windowOffsets.data() + tap);
-                __m256i low = _mm256_permutevar8x32_epi32(load(sourceRow + bytesOf(start)), places);
-                __m256i high = _mm256_permutevar8x32_epi32(load(sourceRow + bytesOf(start + kLanes)), places);
-                colour = _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(places, splat(kLanes - 1)));
-            } else {
-                colour = words(sourceRow, load(reduced.columns.data() + tap));
+VELA_AVX2 inline __m256i tapWords(const uint8_t* row, int32_t windowStart, const int32_t* places,
+                                  const int32_t* columns) {
+    if (windowStart < 0) return words(row, load(columns));
+    return inWindow(load(row + bytesOf(windowStart)), load(row + bytesOf(windowStart + kLanes)), places);
+}
+
+// The four sums of eight destination pixels: blue, green and red squares and alpha.
+struct ReducedVectors {
+    __m256i blue, green, red, alpha;
+};
+
+// A tap of whole 32-bit products: each colour byte's square and the alpha byte times the weight.
+VELA_AVX2 __attribute__((always_inline)) inline void addTap(ReducedVectors& line, __m256i colour, __m256i weight) {
+    line.blue = _mm256_add_epi32(line.blue, weighted(squareAt(colour, 0), weight));
+    line.green = _mm256_add_epi32(line.green, weighted(squareAt(colour, 8), weight));
+    line.red = _mm256_add_epi32(line.red, weighted(squareAt(colour, 16), weight));
+    line.alpha = _mm256_add_epi32(line.alpha, weighted(_mm256_srli_epi32(colour, 24), weight));
+}
+
+// Byte k of each word twice, as the two 16-bit halves of its lane.
+VELA_AVX2 __attribute__((always_inline)) inline __m256i bytePairs(__m256i words, int32_t k) {
+    const __m256i wordStarts = _mm256_setr_epi32(0, 0x00040004, 0x00080008, 0x000C000C, 0, 0x00040004, 0x00080008,
+                                                 0x000C000C);
+    const int32_t zeroHighBytes = static_cast<int32_t>(0x80008000u);
+    return _mm256_shuffle_epi8(words, _mm256_add_epi32(wordStarts, splat(k | k << 16 | zeroHighBytes)));
+}
+
+// The square of byte k of each word less 2^15, twice, as signed 16-bit halves.
+VELA_AVX2 __attribute__((always_inline)) inline __m256i squarePairs(__m256i words, int32_t k) {
+    __m256i pairs = bytePairs(words, k);
+    return _mm256_xor_si256(_mm256_mullo_epi16(pairs, pairs), _mm256_set1_epi16(static_cast<short>(0x8000)));
+}
+
+// A tap of halved weights: one multiply-add gives (square − 2^15) × weight, exactly; the
+// line's bias adds the 2^15 × weight back (the sums wrap around 2^32 on the way, and end
+// below it).
+VELA_AVX2 __attribute__((always_inline)) inline void addHalvedTap(ReducedVectors& line, __m256i colour,
+                                                                  __m256i halves) {
+    line.blue = _mm256_add_epi32(line.blue, _mm256_madd_epi16(squarePairs(colour, 0), halves));
+    line.green = _mm256_add_epi32(line.green, _mm256_madd_epi16(squarePairs(colour, 1), halves));
+    line.red = _mm256_add_epi32(line.red, _mm256_madd_epi16(squarePairs(colour, 2), halves));
+    line.alpha = _mm256_add_epi32(line.alpha, _mm256_madd_epi16(bytePairs(colour, 3), halves));
+}
+
+template <bool Halved>
+VELA_AVX2 __attribute__((always_inline)) inline void addAnyTap(ReducedVectors& line, __m256i colour,
+                                                               const uint32_t* weights) {
+    if constexpr (Halved) {
+        addHalvedTap(line, colour, load(weights));
+    } else {
+        addTap(line, colour, load(weights));
+    }
+}
+
+VELA_AVX2 __attribute__((always_inline)) inline void addRow(ReducedVectors& total, const ReducedVectors& line,
+                                                            __m256i rowWeight) {
+    total.blue = _mm256_add_epi32(total.blue, weighted(_mm256_srli_epi32(line.blue, kSquareLineShift), rowWeight));
+    total.green = _mm256_add_epi32(total.green, weighted(_mm256_srli_epi32(line.green, kSquareLineShift), rowWeight));
+    total.red = _mm256_add_epi32(total.red, weighted(_mm256_srli_epi32(line.red, kSquareLineShift), rowWeight));
+    total.alpha = _mm256_add_epi32(total.alpha, weighted(_mm256_srli_epi32(line.alpha, kAlphaLineShift), rowWeight));
+}
+
+VELA_AVX2 __attribute__((always_inline)) inline __m256i averaged(const ReducedVectors& total) {
+    __m256i colour = _mm256_slli_epi32(_mm256_srli_epi32(total.alpha, kAlphaTotalShift), 24);
+    colour =
+        _mm256_or_si256(colour, _mm256_slli_epi32(isqrtOf(_mm256_srli_epi32(total.red, kSquareTotalShift)), 16));
+    colour =
+        _mm256_or_si256(colour, _mm256_slli_epi32(isqrtOf(_mm256_srli_epi32(total.green, kSquareTotalShift)), 8));
+    return _mm256_or_si256(colour, isqrtOf(_mm256_srli_epi32(total.blue, kSquareTotalShift)));
+}
+
+// The averaged words of one group of eight destination pixels, its sums kept in registers
+// over all its source rows.
+template <bool Halved>
+VELA_AVX2 __attribute__((always_inline)) inline __m256i reducedGroup(const ReducedRows& rows,
+                                                                     const ReducedColumns& reduced, int32_t group) {
+    const int32_t* columns = reduced.columns.data();
+    const uint32_t* weights = Halved ? reduced.weightHalves.data() : reduced.weights.data();
+    const int32_t* windowStarts = reduced.windowStarts.data();
+    const int32_t* places = reduced.windowOffsets.data();
+    int32_t firstTap = reduced.tapStarts[static_cast<size_t>(group)];
+    int32_t endTap = reduced.tapStarts[static_cast<size_t>(group) + 1];
+    int32_t groupWindow = reduced.groupWindows[static_cast<size_t>(group)];
+    __m256i zero = _mm256_setzero_si256();
+    __m256i bias = Halved ? load(reduced.squareBiases.data() + group * kLanes) : zero;
+    ReducedVectors total{zero, zero, zero, zero};
+    for (int32_t row = 0; row < rows.count; ++row) {
+        const uint8_t* sourceRow = rows.rows[row];
+        ReducedVectors line{bias, bias, bias, zero};
+        if (groupWindow >= 0) {  // the common case: one window, loaded once for all taps
+            __m256i low = load(sourceRow + bytesOf(groupWindow));
+            __m256i high = load(sourceRow + bytesOf(groupWindow + kLanes));
+            for (int32_t tap = firstTap; tap < endTap; tap += kLanes) {
+                addAnyTap<Halved>(line, inWindow(low, high, places + tap), weights + tap);
             }
-            __m256i weight = load(reduced.weights.data() + tap);
-            blue = _mm256_add_epi32(blue, weighted(squareAt(colour, 0), weight));
-            green = _mm256_add_epi32(green, weighted(squareAt(colour, 8), weight));
-            red = _mm256_add_epi32(red, weighted(squareAt(colour, 16), weight));
-            alpha = _mm256_add_epi32(alpha, weighted(_mm256_srli_epi32(colour, 24), weight));
+        } else {
+            for (int32_t tap = firstTap; tap < endTap; tap += kLanes) {
+                addAnyTap<Halved>(line, tapWords(sourceRow, windowStarts[tap / kLanes], places + tap, columns + tap),
+                                  weights + tap);
+            }
         }
-        uint32_t* groupTotals = totals + group * kReducedSums * kLanes;
-        addWeighted(groupTotals, _mm256_srli_epi32(blue, kSquareLineShift), rowWeights);
-        addWeighted(groupTotals + kLanes, _mm256_srli_epi32(green, kSquareLineShift), rowWeights);
-        addWeighted(groupTotals + 2 * kLanes, _mm256_srli_epi32(red, kSquareLineShift), rowWeights);
-        addWeighted(groupTotals + 3 * kLanes, _mm256_srli_epi32(alpha, kAlphaLineShift), rowWeights);
+        addRow(total, line, splat(static_cast<int32_t>(rows.weights[row])));
+    }
+    return averaged(total);
+}
+
+template <bool Halved>
+VELA_AVX2 void reduceGroups(const ReducedRows& rows, const ReducedColumns& reduced, int32_t count,
+                            uint8_t* destination) {
+    for (int32_t i = 0; i < count; i += kLanes) {
+        __m256i pixels = reducedGroup<Halved>(rows, reduced, i / kLanes);
+        if (i + kLanes <= count) {
+            store(destination + bytesOf(i), pixels);
+        } else {  // the row's last pixels, fewer than eight
+            alignas(32) uint32_t last[kLanes];
+            store(reinterpret_cast<uint8_t*>(last), pixels);
+            std::memcpy(destination + bytesOf(i), last, static_cast<size_t>(bytesOf(count - i)));
+        }
     }
 }
 
-VELA_AVX2 void avx2FinishReduced(const uint32_t* totals, int32_t groups, uint32_t* pixels) {
-    for (int32_t group = 0; group < groups; ++group) {
-        const uint32_t* groupTotals = totals + group * kReducedSums * kLanes;
-        __m256i colour = _mm256_slli_epi32(_mm256_srli_epi32(load(groupTotals + 3 * kLanes), kAlphaTotalShift), 24);
-        for (int k = 0; k < 3; ++k) {
-            __m256i root = tableRoot(_mm256_srli_epi32(load(groupTotals + k * kLanes), kSquareTotalShift));
-            colour = _mm256_or_si256(colour, _mm256_slli_epi32(root, 8 * k));
-        }
-        store(reinterpret_cast<uint8_t*>(pixels + group * kLanes), colour);
+VELA_AVX2 void avx2ReduceRows(const ReducedRows& rows, const ReducedColumns& reduced, int32_t count,
+                              uint8_t* destination) {
+    if (reduced.halvedWeights) {
+        reduceGroups<true>(rows, reduced, count, destination);
+    } else {
+        reduceGroups<false>(rows, reduced, count, destination);
     }
 }
 
-constexpr ScaledKernels kAvx2Kernels{avx2GatherWords,    avx2GatherOver, avx2MixAlongRow,
-                                     avx2MixDownColumns, avx2ReduceRow,  avx2FinishReduced};
+constexpr ScaledKernels kAvx2Kernels{avx2GatherWords,    avx2GatherOver,     avx2FadeWords, avx2FadeOver,
+                                     avx2MixAlongRow,    avx2MixDownColumns, avx2ReduceRows};
 
 }  // namespace
 

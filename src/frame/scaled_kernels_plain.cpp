@@ -28,6 +28,25 @@ void plainGatherOver(const uint8_t* sourceRow, const SampledColumns& sampled, in
     }
 }
 
+void plainFadeWords(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count, uint32_t opacity,
+                    uint8_t* destination) {
+    const int32_t* columns = sampled.columns;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t colour = columns[i] < 0 ? 0 : loadPixel32(word(sourceRow, columns[i]));
+        storePixel32(destination + i * 4, fadedWord(colour, opacity));
+    }
+}
+
+void plainFadeOver(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count, uint32_t opacity,
+                   uint8_t* destination) {
+    const int32_t* columns = sampled.columns;
+    for (int32_t i = 0; i < count; ++i) {
+        if (columns[i] < 0) continue;
+        uint32_t colour = fadedWord(loadPixel32(word(sourceRow, columns[i])), opacity);
+        if ((colour >> 24) != 0) storePixel32(destination + i * 4, blendOver(colour, loadPixel32(destination + i * 4)));
+    }
+}
+
 // The squares of one colour byte of two words, mixed by a fraction (the first step of squaredMix).
 int32_t mixedSquares(uint32_t first, uint32_t second, int shift, int32_t fraction) {
     auto square = [&](uint32_t colour) {
@@ -70,41 +89,34 @@ void plainMixDownColumns(const RowMix& upper, const RowMix& lower, int32_t verti
     }
 }
 
-// Totals of group g: kReducedSums vectors of eight lanes, one after another.
-int32_t totalAt(int32_t group, int32_t sum, int32_t lane) { return (group * kReducedSums + sum) * kScaledLanes + lane; }
+constexpr int32_t kReducedSums = 4;  // blue, green and red squares, alpha
 
-void plainReduceRow(const uint8_t* sourceRow, uint32_t rowWeight, const ReducedColumns& reduced, uint32_t* totals) {
-    for (int32_t group = 0; group < reduced.groups; ++group) {
-        for (int32_t lane = 0; lane < kScaledLanes; ++lane) {
+void plainReduceRows(const ReducedRows& rows, const ReducedColumns& reduced, int32_t count, uint8_t* destination) {
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t group = i / kScaledLanes;
+        uint32_t total[kReducedSums] = {};
+        for (int32_t row = 0; row < rows.count; ++row) {
             uint32_t line[kReducedSums] = {};
-            for (int32_t tap = reduced.tapStarts[group] + lane; tap < reduced.tapStarts[group + 1];
+            for (int32_t tap = reduced.tapStarts[group] + i % kScaledLanes; tap < reduced.tapStarts[group + 1];
                  tap += kScaledLanes) {
-                uint32_t colour = loadPixel32(word(sourceRow, reduced.columns[tap]));
+                uint32_t colour = loadPixel32(word(rows.rows[row], reduced.columns[tap]));
                 uint32_t weight = reduced.weights[tap];
                 for (int k = 0; k < 3; ++k) line[k] += channel(colour, 8 * k) * channel(colour, 8 * k) * weight;
                 line[3] += (colour >> 24) * weight;
             }
-            for (int k = 0; k < 3; ++k) totals[totalAt(group, k, lane)] += (line[k] >> kSquareLineShift) * rowWeight;
-            totals[totalAt(group, 3, lane)] += (line[3] >> kAlphaLineShift) * rowWeight;
+            for (int k = 0; k < 3; ++k) total[k] += (line[k] >> kSquareLineShift) * rows.weights[row];
+            total[3] += (line[3] >> kAlphaLineShift) * rows.weights[row];
         }
+        uint32_t colour = (total[3] >> kAlphaTotalShift) << 24;
+        for (int k = 0; k < 3; ++k) {
+            colour |= static_cast<uint32_t>(isqrt(static_cast<int32_t>(total[k] >> kSquareTotalShift))) << (8 * k);
+        }
+        storePixel32(destination + i * 4, colour);
     }
 }
 
-void plainFinishReduced(const uint32_t* totals, int32_t groups, uint32_t* pixels) {
-    for (int32_t group = 0; group < groups; ++group) {
-        for (int32_t lane = 0; lane < kScaledLanes; ++lane) {
-            uint32_t colour = (totals[totalAt(group, 3, lane)] >> kAlphaTotalShift) << 24;
-            for (int k = 0; k < 3; ++k) {
-                auto mean = static_cast<int32_t>(totals[totalAt(group, k, lane)] >> kSquareTotalShift);
-                colour |= static_cast<uint32_t>(isqrt(mean)) << (8 * k);
-            }
-            pixels[group * kScaledLanes + lane] = colour;
-        }
-    }
-}
-
-constexpr ScaledKernels kPlainKernels{plainGatherWords,    plainGatherOver, plainMixAlongRow,
-                                      plainMixDownColumns, plainReduceRow,  plainFinishReduced};
+constexpr ScaledKernels kPlainKernels{plainGatherWords,    plainGatherOver,     plainFadeWords, plainFadeOver,
+                                      plainMixAlongRow,    plainMixDownColumns, plainReduceRows};
 
 }  // namespace
 

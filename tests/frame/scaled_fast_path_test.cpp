@@ -1,10 +1,12 @@
 // The fast forms of the scaled copies give exactly the plain forms' bytes: the row kernels over
-// every pair of colour bytes and a wide range of fractions, and whole copies over random frames,
-// sizes, scale factors (mirrored ones included) and clip positions.
+// every pair of colour bytes, a wide range of fractions and every average of the reducing copy,
+// and whole copies over random frames, sizes, scale factors (mirrored ones included), clip
+// positions and opacities.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "frame/pixel_routines.h"
 #include "frame/scaled_copies.h"
 #include "frame/scaled_kernels.h"
+#include "frame/square_root.h"
 #include "platform/headless/headless_platform.h"
 
 namespace vela {
@@ -139,10 +142,78 @@ TEST_F(ScaledFastPath, GatherKernelsMatchForScatteredAndSteppedColumns) {
             (avx2ScaledKernels()->*kernel)(sourceRow, sampled, kPairs, reinterpret_cast<uint8_t*>(fast.data()));
             ASSERT_EQ(fast, plain);
         }
+        for (auto kernel : {&ScaledKernels::fadeWords, &ScaledKernels::fadeOver}) {
+            for (uint32_t opacity : {0u, 1u, 128u, 254u, 255u}) {
+                std::vector<uint32_t> plain = before, fast = before;
+                (plainScaledKernels().*kernel)(sourceRow, sampled, kPairs, opacity,
+                                               reinterpret_cast<uint8_t*>(plain.data()));
+                (avx2ScaledKernels()->*kernel)(sourceRow, sampled, kPairs, opacity,
+                                               reinterpret_cast<uint8_t*>(fast.data()));
+                ASSERT_EQ(fast, plain) << "opacity " << opacity;
+            }
+        }
     }
 }
 
-constexpr int32_t kTrials = 600;
+// The SIMD forms take isqrt as floor(sqrt(v)), which the table's correction step gives for
+// every input.
+TEST(ScaledFastPathRoot, IsqrtIsTheWholePartOfTheRootOfEveryInput) {
+    for (int32_t v = 0; v < 65536; ++v) {
+        int32_t root = isqrt(v);
+        ASSERT_TRUE(root * root <= v && (root + 1) * (root + 1) > v) << v;
+    }
+}
+
+// The reducing kernel with two taps per lane: a white pixel weighing w and a pixel weighing
+// 65536 − w. Where the second is black the lanes' averages run through every square 0..65025,
+// so the root is checked on all of them; random second pixels and rows mixed by their weights
+// check the sums. Weights of a whole take the 32-bit products, the others the halved ones.
+TEST_F(ScaledFastPath, ReduceKernelsMatchForEveryAverage) {
+    constexpr int32_t kLanesTried = 65537;
+    auto groups = (kLanesTried + kScaledLanes - 1) / kScaledLanes;
+    std::vector<uint32_t> blackRow(2 * static_cast<size_t>(groups) * kScaledLanes), randomRow(blackRow.size());
+    for (size_t i = 0; i < blackRow.size(); ++i) {
+        blackRow[i] = i % 2 == 0 ? 0xFFFFFFFFu : 0;
+        randomRow[i] = i % 2 == 0 ? 0xFFFFFFFFu : randomPixel();
+    }
+    for (bool wholeWeights : {true, false}) {
+        ReducedColumns reduced;
+        reduced.groups = groups;
+        for (int32_t group = 0; group < groups; ++group) {
+            reduced.tapStarts.push_back(static_cast<int32_t>(reduced.columns.size()));
+            for (int32_t tap = 0; tap < 2; ++tap) {
+                for (int32_t lane = 0; lane < kScaledLanes; ++lane) {
+                    int32_t i = group * kScaledLanes + lane;
+                    // 0..65536, or 2..65534 where each weight must be halved
+                    auto white = static_cast<uint32_t>(wholeWeights ? i % 65537 : 2 + i % 65533);
+                    reduced.columns.push_back(2 * i + tap);
+                    reduced.weights.push_back(tap == 0 ? white : kFullWeight - white);
+                    reduced.windowStarts.push_back(-1);
+                }
+            }
+            reduced.groupWindows.push_back(-1);
+        }
+        reduced.tapStarts.push_back(static_cast<int32_t>(reduced.columns.size()));
+        reduced.windowOffsets.assign(reduced.columns.size(), 0);
+        halveWeights(reduced);
+        ASSERT_EQ(reduced.halvedWeights, !wholeWeights);
+        auto black = reinterpret_cast<const uint8_t*>(blackRow.data());
+        auto mixed = reinterpret_cast<const uint8_t*>(randomRow.data());
+        const uint8_t* rowSets[][2] = {{black, nullptr}, {mixed, nullptr}, {black, mixed}};
+        const uint32_t rowWeights[][2] = {{kFullWeight, 0}, {kFullWeight, 0}, {40000, kFullWeight - 40000}};
+        for (size_t set = 0; set < std::size(rowSets); ++set) {
+            ReducedRows rows{rowSets[set], rowWeights[set], rowSets[set][1] ? 2 : 1};
+            std::vector<uint32_t> plain(kLanesTried), fast(kLanesTried);
+            plainScaledKernels().reduceRows(rows, reduced, kLanesTried, reinterpret_cast<uint8_t*>(plain.data()));
+            avx2ScaledKernels()->reduceRows(rows, reduced, kLanesTried, reinterpret_cast<uint8_t*>(fast.data()));
+            for (size_t i = 0; i < plain.size(); ++i) {
+                ASSERT_EQ(fast[i], plain[i]) << "lane " << i << ", row set " << set << (wholeWeights ? ", whole" : "");
+            }
+        }
+    }
+}
+
+constexpr int32_t kTrials = 900;
 constexpr int32_t kLargeTrialEvery = 50;  // large enough for bands of rows on several threads
 
 TEST_F(ScaledFastPath, WholeCopiesMatchOnRandomFramesAndRectangles) {
@@ -159,7 +230,8 @@ TEST_F(ScaledFastPath, WholeCopiesMatchOnRandomFramesAndRectangles) {
                        scaledSide(source->height)};
         FrameRect to{between(-20, before->width), between(-20, before->height), scaledSide(before->width),
                      scaledSide(before->height)};
-        bool filtered = trial % 2 == 1;
+        enum class Copy { Nearest, Filtered, Translucent } copy = static_cast<Copy>(trial % 3);
+        int32_t opacity = between(-20, 280);  // beyond 0..255 too, which the copy keeps to that range
         auto bytes = static_cast<size_t>(before->width) * before->height * 4;
         std::vector<std::vector<uint8_t>> results;
         for (PixelPath path : {PixelPath::Plain, PixelPath::Avx2}) {
@@ -167,15 +239,17 @@ TEST_F(ScaledFastPath, WholeCopiesMatchOnRandomFramesAndRectangles) {
             std::unique_ptr<Frame> destination =
                 createFrame(before->width, before->height, 32, before->hasAlpha ? kModeImage : 0);
             std::memcpy(destination->pixels, before->pixels, bytes);
-            if (filtered) {
-                hzcopy(engine, *destination, to, *source, from);
-            } else {
-                zcopy(engine, *destination, to, *source, from);
+            switch (copy) {
+                case Copy::Nearest: zcopy(engine, *destination, to, *source, from); break;
+                case Copy::Filtered: hzcopy(engine, *destination, to, *source, from); break;
+                case Copy::Translucent: zblendcopy(engine, *destination, to, *source, from, opacity); break;
             }
             results.emplace_back(destination->pixels, destination->pixels + bytes);
         }
+        const char* names[] = {"zcopy", "hzcopy", "zblendcopy"};
         ASSERT_EQ(results[1], results[0])
-            << (filtered ? "hzcopy" : "zcopy") << " trial " << trial << ": to " << to.x << "," << to.y << " " << to.w
+            << names[static_cast<int>(copy)] << " trial " << trial << ", opacity " << opacity << ": to " << to.x
+            << "," << to.y << " " << to.w
             << "x" << to.h << " from " << from.x << "," << from.y << " " << from.w << "x" << from.h;
     }
 }
