@@ -10,7 +10,6 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -31,7 +30,6 @@ constexpr int32_t kWidth = 800, kHeight = 600;
 constexpr int32_t kLevel = 160;  // of 256; pixman's mask alpha is the same weight of 255 near enough
 constexpr uint32_t kNoise = 40;  // how far the mask strays from its ramp
 
-using Clock = std::chrono::steady_clock;
 
 struct Bench {
     vela::platform::HeadlessPlatform platform{vela::platform::HeadlessOptions{}};

@@ -10,7 +10,6 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -32,7 +31,6 @@ constexpr int32_t kWidth = 800, kHeight = 600;
 constexpr size_t kFrameBytes = size_t{kWidth} * kHeight * 4;
 constexpr uint32_t kFillColour = 0x80FF8040;
 
-using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kMargin = 60, kEdge = 4;  // of the picture: transparent, then ramping up
 

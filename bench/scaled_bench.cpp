@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "in_turns.h"
 #include "frame/frame_store.h"
 #include "frame/pixel_path.h"
 #include "frame/pixel_routines.h"
@@ -26,7 +26,6 @@ namespace {
 
 constexpr int32_t kWidth = 800, kHeight = 600;
 
-using Clock = std::chrono::steady_clock;
 
 // A frame of random pixels (with alpha: a third transparent, a third opaque) and a pixman
 // image of a copy of its pixels.
@@ -74,26 +73,10 @@ bool choosePath(benchmark::State& state) {
     return false;
 }
 
-// Times ours and pixman's alternately in each iteration and reports both and their ratio.
+// Ours and pixman's in turns; the output is overwritten whole, so nothing needs restoring.
 template <class Ours, class Peer>
 void timeBeside(benchmark::State& state, Ours ours, Peer peer) {
-    Clock::duration oursTime{}, peerTime{};
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        ours();
-        benchmark::ClobberMemory();
-        Clock::time_point middle = Clock::now();
-        peer();
-        benchmark::ClobberMemory();
-        peerTime += Clock::now() - middle;
-        oursTime += middle - start;
-    }
-    auto milliseconds = [&](Clock::duration time) {
-        return std::chrono::duration<double, std::milli>(time).count() / static_cast<double>(state.iterations());
-    };
-    state.counters["ours_ms"] = milliseconds(oursTime);
-    state.counters["peer_ms"] = milliseconds(peerTime);
-    state.counters["ratio"] = milliseconds(peerTime) / milliseconds(oursTime);
+    vela::bench::runInTurns(state, [] {}, ours, peer);
 }
 
 // zcopy 400 × 300 → 800 × 600; "alpha" 1 draws an alpha source onto a frame without alpha.
