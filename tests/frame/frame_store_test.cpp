@@ -134,6 +134,16 @@ TEST(DirtyBox, DrawingIntoAShownFrameMarksTheSpritesScreenArea) {
     EXPECT_EQ(box.maxX, 303);
     EXPECT_EQ(box.minY, 100);
     EXPECT_EQ(box.maxY, 110);
+    // A turned sprite marks all it may cover, whichever pixel changed: its turned rectangle
+    // about its centre (255, 112.5 with the group's offset).
+    sprite.angle = 0.5f;
+    engine.scene.dirtyBox = DirtyBox{};
+    frameChanged(engine, frame, 20, 30);
+    EXPECT_LE(box.minX, 210);
+    EXPECT_GE(box.maxX, 300);
+    EXPECT_LE(box.minY, 90);
+    EXPECT_GE(box.maxY, 135);
+    sprite.angle = 0;
     // A sprite whose next link is itself stops the walk and says so in the title.
     sprite.next = 1;
     frameChanged(engine, frame, 0, 0);
