@@ -63,6 +63,22 @@ bool clipToDirtyBox(const DirtyBox& box, CopyRect& rect) {
     return true;
 }
 
+// Calls place(x, y) for each screen position the sprite is drawn at: its own, wrapped into the
+// screen, and one screen to the left and upwards again when it wraps.
+template <class Place>
+void forEachPlacement(const Scene& scene, const Sprite& sprite, Place place) {
+    const Frame& screen = *scene.screen;
+    ScreenPoint at = screenPosition(scene, sprite);
+    bool wrapX = sprite.attr & kWrapHorizontally;
+    bool wrapY = sprite.attr & kWrapVertically;
+    if (wrapX) at.x = wrapInto(at.x, screen.width);
+    if (wrapY) at.y = wrapInto(at.y, screen.height);
+    place(at.x, at.y);
+    if (wrapX) place(at.x - screen.width, at.y);
+    if (wrapY) place(at.x, at.y - screen.height);
+    if (wrapX && wrapY) place(at.x - screen.width, at.y - screen.height);
+}
+
 int32_t blendType(const Sprite& sprite) { return static_cast<int32_t>((sprite.attr >> kBlendTypeShift) & kBlendTypeMask); }
 
 // A rotated sprite: its rectangle turned by the angle about its centre, drawn as two
@@ -209,22 +225,13 @@ void drawSprite(Engine& engine, const Sprite& sprite, int32_t mode) {
     Scene& scene = engine.scene;
     Frame* frame = frameAt(engine.frames, sprite.frameSlot);
     if (!scene.screen || !frame) return;
-    const Frame& screen = *scene.screen;
-    ScreenPoint at = screenPosition(scene, sprite);
-    bool wrapX = sprite.attr & kWrapHorizontally;
-    bool wrapY = sprite.attr & kWrapVertically;
-    if (wrapX) at.x = wrapInto(at.x, screen.width);
-    if (wrapY) at.y = wrapInto(at.y, screen.height);
     int64_t opacity = spriteOpacity(scene, sprite);
     if (opacity <= 0) return;
     if (Frame* mask = sprite.maskFrame >= 0 ? frameAt(engine.frames, sprite.maskFrame) : nullptr) {
         ScreenPoint origin = screenPosition(scene, sprite);  // not wrapped
         return drawMasked(engine, *frame, *mask, sprite, origin.x, origin.y);
     }
-    drawCopy(engine, *frame, sprite, at.x, at.y, opacity, mode);
-    if (wrapX) drawCopy(engine, *frame, sprite, at.x - screen.width, at.y, opacity, mode);
-    if (wrapY) drawCopy(engine, *frame, sprite, at.x, at.y - screen.height, opacity, mode);
-    if (wrapX && wrapY) drawCopy(engine, *frame, sprite, at.x - screen.width, at.y - screen.height, opacity, mode);
+    forEachPlacement(scene, sprite, [&](int32_t x, int32_t y) { drawCopy(engine, *frame, sprite, x, y, opacity, mode); });
 }
 
 namespace {
@@ -257,21 +264,12 @@ bool planPlainCopies(Engine& engine, std::vector<PlainCopy>& copies) {
             return;
         }
         if (!frame->pixels) return;
-        ScreenPoint at = screenPosition(scene, sprite);
-        bool wrapX = sprite.attr & kWrapHorizontally;
-        bool wrapY = sprite.attr & kWrapVertically;
-        if (wrapX) at.x = wrapInto(at.x, screen.width);
-        if (wrapY) at.y = wrapInto(at.y, screen.height);
-        auto place = [&](int32_t x, int32_t y) {
+        forEachPlacement(scene, sprite, [&](int32_t x, int32_t y) {
             CopyRect rect{sprite.srcX, sprite.srcY, x, y, sprite.w, sprite.h};
             if (clipCopy(*frame, screen, rect) && clipToDirtyBox(scene.dirtyBox, rect)) {
                 copies.push_back(PlainCopy{frame, rect, bottom});
             }
-        };
-        place(at.x, at.y);
-        if (wrapX) place(at.x - screen.width, at.y);
-        if (wrapY) place(at.x, at.y - screen.height);
-        if (wrapX && wrapY) place(at.x - screen.width, at.y - screen.height);
+        });
     });
     return plain && intact;
 }

@@ -136,6 +136,12 @@ int32_t enterScreenMode(Engine& engine, int32_t mode) {
     return 0;
 }
 
+void maximiseToFullScreen(Engine& engine) {
+    engine.platform.window().maximize();
+    pumpMessages(engine);  // the window procedure takes the maximised window to full screen
+    recentre(engine);
+}
+
 platform::WindowPlacement windowRect(Engine& engine) {
     DisplayState& display = engine.scene.display;
     platform::WindowPlacement placement;

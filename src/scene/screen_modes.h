@@ -26,6 +26,10 @@ int32_t setScreenMode(Engine& engine, int32_t mode);
 // The switch itself, without the checks of setScreenMode.
 int32_t enterScreenMode(Engine& engine, int32_t mode);
 
+// Full screen the way the player asks for it: the window is maximised, which the window
+// procedure answers with the switch, and the centring follows.
+void maximiseToFullScreen(Engine& engine);
+
 // Where the window goes in the current mode; in full screen it also sets the centring.
 platform::WindowPlacement windowRect(Engine& engine);
 void fitWindow(Engine& engine);

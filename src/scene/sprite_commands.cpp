@@ -18,7 +18,6 @@
 #include "script/arguments.h"
 #include "script/command_groups.h"
 #include "script/script_error.h"
-#include "shell/window.h"
 
 namespace vela {
 
@@ -291,9 +290,7 @@ void screenMode(Engine& engine, ScriptTask& task) {
     if (isFullScreen(scene) && request == kWindowModeScreen) {
         setScreenMode(engine, kWindowModeScreen);
     } else if (!isFullScreen(scene) && request == kFullScreen) {
-        engine.platform.window().maximize();
-        pumpMessages(engine);  // the window procedure takes the maximised window to full screen
-        recentre(engine);
+        maximiseToFullScreen(engine);
     }
     pushInt(engine, task, isFullScreen(scene));
 }

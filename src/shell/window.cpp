@@ -106,9 +106,7 @@ void handleSystemKey(Engine& engine, uint8_t virtualKey) {
     if (engine.scene.display.screenMode == kFullScreen) {
         setScreenMode(engine, kWindowModeScreen);
     } else {
-        engine.platform.window().maximize();
-        pumpMessages(engine);
-        recentre(engine);
+        maximiseToFullScreen(engine);
     }
 }
 
