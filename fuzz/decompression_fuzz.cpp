@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as the stored data of an archive member with any unpacked size
-// (the first four bytes), and any bytes packed and unpacked again, which must give them back.
+// (the first four bytes), which unpacked in the smallest pieces must give the same result, and
+// any bytes packed and unpacked again, which must give them back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "resource/archive_compression.h"
 #include "resource/archive_decompression.h"
+#include "resource/archive_pieces.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
@@ -17,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     vela::Decompression whole = vela::decompressArchiveData(stored, unpackedSize);
     if (whole.bytes.size() > vela::archiveOutputCapacity(stored.size(), unpackedSize)) std::abort();
+    vela::Decompression pieces =
+        vela::decompressInPieces(stored, unpackedSize, vela::kMinArchivePieceBytes, vela::UnpackKernel::Portable);
+    if (pieces.fault != whole.fault || pieces.bytes != whole.bytes) std::abort();
     // Stopping earlier gives the start of the same bytes (the block loop hands over to the
     // careful one at other places).
     if (whole.fault == vela::DecompressionFault::None && !whole.bytes.empty()) {

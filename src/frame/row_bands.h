@@ -7,14 +7,12 @@
 
 namespace vela {
 
-constexpr int32_t kMaxRowBandThreads = 4;
 // Below this many pixels a thread costs more than it saves.
 constexpr int64_t kMinPixelsForBands = 128 * 1024;
 
 // Calls work(firstRow, endRow) for bands covering [0, rows): on the calling thread alone when
-// `pixels` is small, the processor has one core, the call comes from inside a band, or another
-// caller has the band threads; otherwise on a few threads kept waiting for the purpose and the
-// calling thread together. Returns when every band is done.
+// `pixels` is small, otherwise one band per worker thread (see worker_pool.h, which also says
+// when the bands run one after another on the calling thread). Returns when every band is done.
 void forEachRowBand(int32_t rows, int64_t pixels, const std::function<void(int32_t, int32_t)>& work);
 
 }  // namespace vela

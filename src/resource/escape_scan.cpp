@@ -7,7 +7,9 @@
 #include <array>
 #include <cstring>
 
-#define VELA_VECTOR_UNPACKING __attribute__((target("avx2,bmi")))
+#include "resource/unpacked_size.h"
+
+#define VELA_VECTOR_UNPACKING __attribute__((target("avx2,bmi,popcnt")))
 
 namespace vela {
 
@@ -67,11 +69,31 @@ VELA_VECTOR_UNPACKING inline void copyReference(uint8_t*& out, uint8_t code) {
     out += (code & 3) + kMinReference;
 }
 
+// Bit i set when bit `Bit` of at[i] is set, for the 32 bytes at `at`: shifted to the top of
+// its byte, where the mask instruction takes it.
+template <int Bit>
+VELA_VECTOR_UNPACKING inline uint32_t bitMask32(const uint8_t* at) {
+    __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi64(bytes, 7 - Bit)));
+}
+
+// The same for the 64 bytes of a block.
+template <int Bit>
+VELA_VECTOR_UNPACKING inline uint64_t bitMask(const uint8_t* at) {
+    return uint64_t{bitMask32<Bit>(at + 32)} << 32 | bitMask32<Bit>(at);
+}
+
 }  // namespace
 
 bool vectorUnpackingAvailable() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
+}
+
+VELA_VECTOR_UNPACKING uint64_t unpackedSizeWithVectors(const uint8_t* in, const uint8_t* end, bool& loneEscape) {
+    return unpackedSizeFromMasks(in, end, loneEscape, [](const uint8_t* block) VELA_VECTOR_UNPACKING {
+        return ByteMasks{escapeMask(block), bitMask<0>(block), bitMask<1>(block)};
+    });
 }
 
 VELA_VECTOR_UNPACKING void unpackBlocksWithVectors(UnpackPosition& position) {
@@ -114,6 +136,8 @@ namespace vela {
 bool vectorUnpackingAvailable() { return false; }
 
 void unpackBlocksWithVectors(UnpackPosition&) {}
+
+uint64_t unpackedSizeWithVectors(const uint8_t*, const uint8_t*, bool&) { return 0; }
 
 }  // namespace vela
 

@@ -31,4 +31,8 @@ bool vectorUnpackingAvailable();
 // loop does the rest. Only when vectorUnpackingAvailable().
 void unpackBlocksWithVectors(UnpackPosition& position);
 
+// The output that the stored bytes [in, end) give (see unpackedSizeOf in archive_unpacker.h).
+// Only when vectorUnpackingAvailable().
+uint64_t unpackedSizeWithVectors(const uint8_t* in, const uint8_t* end, bool& loneEscape);
+
 }  // namespace vela

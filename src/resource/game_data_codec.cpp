@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <system_error>
-#include <thread>
+
+#include "worker_pool.h"
 
 namespace vela {
 
@@ -22,7 +21,6 @@ constexpr uint32_t kWordBytes = 8;                          // gap bytes are sto
 constexpr uint32_t kWordGaps = kWordBytes * kLargestGapByte;  // the longest gap whose bytes fit a word
 constexpr uint64_t kEveryByte = 0x0101010101010101;         // times a byte: that byte eight times
 constexpr uint32_t kStretchBytes = 64 * 1024;  // contents that one thread encodes at a time
-constexpr unsigned kMaxThreads = 4;            // more gain little on saves of a few megabytes
 
 // The bytes of every gap up to kWordGaps (before the XOR with k) as a word in memory order,
 // skip bytes after the gap's own, and how many of them are the gap's.
@@ -127,23 +125,11 @@ void encodeStretch(std::span<const uint8_t> contents, StretchLists& stretch, uin
     for (uint32_t p = stretch.begin, end = stretch.end; p < end; ++p) writeGap(p, cursors[data[p]], scratch, xorWord);
 }
 
-// Encodes every stretch, on up to kMaxThreads threads: each takes the next stretch not yet
-// taken until none is left, so that a thread the system holds back delays one stretch only.
+// Encodes every stretch on the worker threads, each taking the next stretch not yet taken, so
+// that a thread the system holds back delays one stretch only.
 void encodeStretches(std::span<const uint8_t> contents, std::vector<StretchLists>& stretches, uint8_t k) {
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < stretches.size(); i = next++) encodeStretch(contents, stretches[i], k);
-    };
-    size_t threads = std::min<size_t>({kMaxThreads, std::max(1u, std::thread::hardware_concurrency()), stretches.size()});
-    std::vector<std::jthread> helpers;
-    for (size_t i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // the threads started so far and this one do the work
-        }
-    }
-    work();
+    runParts(static_cast<int32_t>(stretches.size()),
+             [&](int32_t i) { encodeStretch(contents, stretches[static_cast<size_t>(i)], k); });
 }
 
 // A gap as the lists hold it: skip bytes, then the rest.

@@ -8,6 +8,7 @@
 
 #include "resource/archive_compression.h"
 #include "resource/archive_decompression.h"
+#include "resource/archive_pieces.h"
 #include "script_harness.h"
 
 namespace vela {
@@ -80,7 +81,9 @@ Decompression plainDecompress(const std::vector<uint8_t>& stored, uint32_t unpac
 
 const UnpackKernel kKernels[] = {UnpackKernel::Vector, UnpackKernel::Portable, UnpackKernel::Careful};
 
-// Every kernel this processor has against the plain unpacking, on the same stored bytes and size.
+// Every kernel this processor has against the plain unpacking, on the same stored bytes and
+// size in one pass, and with the first of them in the smallest pieces (so that short inputs
+// have many).
 void expectEveryKernelGivesThePlainResult(const std::vector<uint8_t>& stored, uint32_t unpackedSize,
                                           const std::string& what) {
     Decompression plain = plainDecompress(stored, unpackedSize);
@@ -90,6 +93,10 @@ void expectEveryKernelGivesThePlainResult(const std::vector<uint8_t>& stored, ui
         ASSERT_EQ(fast.fault, plain.fault) << what << ", kernel " << static_cast<int>(kernel);
         ASSERT_EQ(fast.bytes, plain.bytes) << what << ", kernel " << static_cast<int>(kernel);
     }
+    UnpackKernel fastest = unpackKernelAvailable(UnpackKernel::Vector) ? UnpackKernel::Vector : UnpackKernel::Portable;
+    Decompression pieces = decompressInPieces(stored, unpackedSize, kMinArchivePieceBytes, fastest);
+    ASSERT_EQ(pieces.fault, plain.fault) << what << " in pieces";
+    ASSERT_EQ(pieces.bytes, plain.bytes) << what << " in pieces";
 }
 
 TEST(ArchiveUnpacking, EveryKernelGivesThePlainResult) {
@@ -101,7 +108,9 @@ TEST(ArchiveUnpacking, EveryKernelGivesThePlainResult) {
         size_t size = random() % 2000;
         int escapeOdds = 2 + static_cast<int>(random() % 20);
         while (stored.size() < size) {
-            if (static_cast<int>(random() % escapeOdds) == 0) {
+            if (random() % 50 == 0) {
+                stored.insert(stored.end(), 1 + random() % 9, 0xFF);  // pairs, maybe a back-reference
+            } else if (static_cast<int>(random() % escapeOdds) == 0) {
                 stored.push_back(0xFF);
                 stored.push_back(static_cast<uint8_t>(random() % 2 ? random() % 256 : random() % 32));
             } else {
@@ -134,6 +143,34 @@ TEST(ArchiveUnpacking, EscapesAtEveryAlignmentAndNearTheEnd) {
             expectEveryKernelGivesThePlainResult(shorter, produced, what + " of the stored bytes");
         }
     }
+}
+
+// Runs made by back-references carry a byte from before a piece through it and the next ones:
+// settling must follow them to their ends.
+TEST(ArchiveUnpacking, PiecesFollowRunsAcrossThem) {
+    std::vector<uint8_t> stored = {'x'};
+    for (int i = 0; i < 3000; ++i) stored.insert(stored.end(), {0xFF, 0x00});  // distance 1, length 3
+    stored.insert(stored.end(), {'y', 'z'});
+    for (int i = 0; i < 500; ++i) stored.insert(stored.end(), {0xFF, 0x07});  // distance 2, length 6
+    stored.insert(stored.end(), 301, 0xFF);                                  // pairs, then a reference
+    stored.push_back(0x05);
+    expectEveryKernelGivesThePlainResult(stored, 1 << 20, "runs");
+}
+
+// A member large enough to be unpacked in pieces by default, packed as the packer packs it.
+TEST(ArchiveUnpacking, LargeMembersRoundTrip) {
+    std::mt19937 random(3);
+    std::vector<uint8_t> input;
+    while (input.size() < 2 * kMinStoredBytesForPieces) {
+        size_t run = 1 + random() % 300;
+        uint8_t byte = static_cast<uint8_t>(random());
+        for (size_t i = 0; i < run; ++i) input.push_back(random() % 4 == 0 ? static_cast<uint8_t>(random()) : byte);
+    }
+    std::vector<uint8_t> stored = compressArchiveData(input);
+    ASSERT_GE(stored.size(), kMinStoredBytesForPieces);
+    Decompression unpacked = decompressArchiveData(stored, static_cast<uint32_t>(input.size()));
+    EXPECT_EQ(unpacked.fault, DecompressionFault::None);
+    EXPECT_EQ(unpacked.bytes, input);
 }
 
 struct PackCase {
