@@ -1,5 +1,7 @@
 // Archive member reading: unpacking throughput in MB/s of output, beside memcpy of the same
-// bytes in the same run, and a whole readResource of a member through the files. The data is
+// bytes in the same run, and a whole readResource of a member through the files. The kernels
+// are timed in one pass; the comparison with memcpy and the member read take the engine's own
+// way, which unpacks a member this large in pieces on the worker threads. The data is
 // a mix of script-like text (code page 932 words and ASCII) and picture-like rows (gradients
 // with noise, flat white and black areas, a photo-like noisy patch), packed by the packer.
 #include <benchmark/benchmark.h>
