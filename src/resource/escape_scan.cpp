@@ -53,11 +53,15 @@ VELA_VECTOR_UNPACKING inline uint64_t escapeMask(const uint8_t* at) {
     return uint64_t{high} << 32 | low;
 }
 
-// `count` literal bytes (at most a block) from `from`: the first 16 in one store, which may
-// write past them.
+// `count` literal bytes (at most a block) from `from`: 16 bytes, or 64 for a longer run, in
+// whole stores, which may write past them.
 VELA_VECTOR_UNPACKING inline void copyLiterals(uint8_t*& out, const uint8_t* from, size_t count) {
     store16(out, load16(from));
-    if (count > kVector) std::memcpy(out + kVector, from + kVector, count - kVector);
+    if (count > kVector) {
+        store16(out + kVector, load16(from + kVector));
+        store16(out + 2 * kVector, load16(from + 2 * kVector));
+        store16(out + 3 * kVector, load16(from + 3 * kVector));
+    }
     out += count;
 }
 

@@ -1,6 +1,6 @@
 // The block loop of archive unpacking (see archive_decompression.h) with x86 vector
 // instructions: the escapes of 64 stored bytes found by two compares, literal runs copied
-// 16 bytes at a time, and each back-reference made by one byte shuffle of the 8 bytes at its
+// 16 or 64 bytes at a time, and each back-reference made by one byte shuffle of the 8 bytes at its
 // distance, which repeats them when the distance is shorter than the length. It gives the
 // bytes of the portable block loop.
 #pragma once
@@ -21,7 +21,8 @@ struct UnpackPosition {
 // A block loop takes the stored bytes 64 at a time while the stored bytes and the output have
 // room for a whole block and its overreach, so that no load or store passes their ends.
 inline constexpr size_t kUnpackBlock = 64;
-inline constexpr size_t kUnpackBlockInputMargin = kUnpackBlock + 16;  // the last literal run reads 16 bytes
+// A literal run of more than 16 bytes starts at most 48 bytes into the block and reads 64.
+inline constexpr size_t kUnpackBlockInputMargin = kUnpackBlock + 48;
 inline constexpr size_t kUnpackBlockOutputMargin = 4 * kUnpackBlock;  // a block gives at most 3 x 65 bytes, plus overreach
 
 // True when this processor has the instructions unpackBlocksWithVectors needs.
