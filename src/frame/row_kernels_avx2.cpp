@@ -9,6 +9,7 @@
 
 #include <cstddef>
 
+#include "frame/composite_under_table.h"
 #include "frame/row_kernels_plain.h"
 
 #define VELA_AVX2 __attribute__((target("avx2,fma")))
@@ -151,31 +152,109 @@ VELA_AVX2 inline __m256i overOpaque(__m256i s, __m256i d) {
     return _mm256_or_si256(_mm256_packus_epi16(low, high), splat(kAlphaMask));
 }
 
+// The translucent fill's mixed blocks in 16-bit lanes, half a block (four pixels) at a time as
+// unpacking gives it: each colour byte is min(dX, sX) + (|dX − sX| × F) >> 24 with F the
+// pixel's factor for dX >= sX or for dX < sX (composite_under_table.h). The byte shuffles
+// take F from the pixel's table entry: its even bytes for dX >= sX, and one byte on, its odd
+// bytes, where the comparison's −1 is subtracted from the shuffle. The product is F's bits
+// 16–24 times the difference plus the high half of its low 16 bits times it, which is
+// floor(|dX − sX| × F / 2^16) and below 2^16 because the quotient is at most 255. The alpha
+// lane takes the same steps with sX = 255 and the factor of sA / 255 (its shuffle only clears,
+// one byte on or not): K / 255 is dA + floor((255 − dA) × sA / 255).
+struct SolidUnderTerms {
+    __m256i source;               // sB, sG, sR, 255 in the lanes of each pixel
+    __m256i lowShuffle;           // F's low 16 bits for dX >= sX; cleared in the alpha lane
+    __m256i highShuffle;          // F's bits 16–24 for dX >= sX; cleared in the alpha lane
+    __m256i alphaLow, alphaHigh;  // the alpha lane's factor, 0 in the colour lanes
+};
+
+constexpr int kFactorEntryBytes = 8;
+constexpr int kZeroingShuffle = -128;
+constexpr int kAlphaByte = 3;  // of a pixel in memory, and its lane once unpacked
+
+// Four 16-bit lanes (blue, green, red, alpha) repeated for every pixel.
+VELA_AVX2 inline __m256i pixelLanes(uint64_t blue, uint64_t green, uint64_t red, uint64_t alpha) {
+    return _mm256_set1_epi64x(static_cast<long long>(blue | green << 16 | red << 32 | alpha << 48));
+}
+
+VELA_AVX2 inline SolidUnderTerms solidUnderTerms(uint32_t colour) {
+    alignas(32) int8_t low[kBytesPerVector], high[kBytesPerVector];
+    for (int i = 0; i < kBytesPerVector; ++i) {
+        int lane = i % kFactorEntryBytes / 2, entry = i % 16 / kFactorEntryBytes * kFactorEntryBytes, byte = i % 2;
+        bool alphaLane = lane == kAlphaByte;
+        low[i] = static_cast<int8_t>(alphaLane ? kZeroingShuffle : entry + 2 * byte);
+        high[i] = static_cast<int8_t>(alphaLane ? kZeroingShuffle : entry + 4 + 2 * byte);
+    }
+    uint64_t alphaFactor = underFactor(colour >> 24, 255);
+    SolidUnderTerms terms;
+    terms.source = pixelLanes(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF, 255);
+    terms.lowShuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(low));
+    terms.highShuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(high));
+    terms.alphaLow = pixelLanes(0, 0, 0, alphaFactor & 0xFFFF);
+    terms.alphaHigh = pixelLanes(0, 0, 0, alphaFactor >> 16);
+    return terms;
+}
+
+VELA_AVX2 inline __m256i broadcastFactors(const uint64_t* factors, const uint8_t* alphas, int pixel) {
+    return _mm256_set1_epi64x(static_cast<long long>(factors[alphas[bytesOf(pixel)]]));
+}
+
+// The table entries of pixels first, first + 1, first + 4 and first + 5 of a block, in the
+// order of the pixels in the half that unpacking gives (first 0: the low bytes, 2: the high).
+// Broadcast loads and blends (odd 64-bit lanes from the second, then the upper 128 bits from
+// the back pair) keep the shuffle port free; a gather is far slower on many processors.
+VELA_AVX2 inline __m256i factorsOfHalf(const uint64_t* factors, const uint8_t* alphas, int first) {
+    __m256i front = _mm256_blend_epi32(broadcastFactors(factors, alphas, first),
+                                       broadcastFactors(factors, alphas, first + 1), 0xCC);
+    __m256i back = _mm256_blend_epi32(broadcastFactors(factors, alphas, first + 4),
+                                      broadcastFactors(factors, alphas, first + 5), 0xCC);
+    return _mm256_blend_epi32(front, back, 0xF0);
+}
+
+VELA_AVX2 inline __m256i solidUnderHalf(__m256i d, __m256i factors, const SolidUnderTerms& terms) {
+    __m256i base = _mm256_min_epu16(d, terms.source);
+    __m256i difference = _mm256_sub_epi16(_mm256_max_epu16(d, terms.source), base);
+    __m256i below = _mm256_cmpgt_epi16(terms.source, d);  // all ones (−1) in lanes where dX < sX
+    __m256i low = _mm256_shuffle_epi8(factors, _mm256_sub_epi8(terms.lowShuffle, below));
+    __m256i high = _mm256_shuffle_epi8(factors, _mm256_sub_epi8(terms.highShuffle, below));
+    low = _mm256_or_si256(low, terms.alphaLow);
+    high = _mm256_or_si256(high, terms.alphaHigh);
+    __m256i product = _mm256_add_epi16(_mm256_mullo_epi16(difference, high), _mm256_mulhi_epu16(difference, low));
+    return _mm256_add_epi16(base, _mm256_srli_epi16(product, kUnderFactorShift - 16));
+}
+
 // Whole blocks of transparent or opaque destination pixels, which real frames are mostly
 // made of, take shorter exact forms: under a transparent pixel the result is the source
-// colour itself, under an opaque one overOpaque.
+// colour itself, under an opaque one overOpaque. An opaque colour covers every pixel; a row
+// shorter than a block needs no factor table.
 VELA_AVX2 void avx2CompositeSolid32(uint8_t* row, int32_t count, uint32_t colour) {
-    float alpha = static_cast<float>(colour >> 24);
-    UnderTerms terms;
-    terms.sourceWeight = _mm256_set1_ps(255 * alpha);
-    terms.destinationWeight = _mm256_set1_ps(255 - alpha);
-    for (int channel = 0; channel < 3; ++channel) {
-        float colourByte = static_cast<float>((colour >> (8 * channel)) & 0xFF);
-        terms.sourceColour[channel] = _mm256_set1_ps(colourByte * 255 * alpha);
+    uint32_t alpha = colour >> 24;
+    if (alpha == 255) {
+        avx2Fill32(row, count, colour);
+        return;
     }
-    ChannelShuffles shuffles = channelShuffles();
+    if (count < kPixelsPerVector) {
+        plainCompositeSolid32(row, count, colour);
+        return;
+    }
+    const uint64_t* factors = underFactorTable(alpha).factors.data();
+    SolidUnderTerms terms = solidUnderTerms(colour);
     __m256i source = splat(colour);
     __m256i alphaMask = splat(kAlphaMask);
+    __m256i zero = _mm256_setzero_si256();
     int32_t i = 0;
     for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) {
-        __m256i d = load(row + bytesOf(i));
-        __m256i alphas = _mm256_and_si256(d, alphaMask);
-        if (allSet(_mm256_cmpeq_epi32(alphas, _mm256_setzero_si256()))) {
-            store(row + bytesOf(i), source);
-        } else if (allSet(_mm256_cmpeq_epi32(alphas, alphaMask))) {
-            store(row + bytesOf(i), overOpaque(source, d));
+        uint8_t* pixels = row + bytesOf(i);
+        __m256i d = load(pixels);
+        if (_mm256_testz_si256(d, alphaMask)) {
+            store(pixels, source);
+        } else if (_mm256_testc_si256(d, alphaMask)) {
+            store(pixels, overOpaque(source, d));
         } else {
-            store(row + bytesOf(i), compositeUnderVector(d, terms, shuffles));
+            const uint8_t* alphas = pixels + kAlphaByte;
+            __m256i low = solidUnderHalf(_mm256_unpacklo_epi8(d, zero), factorsOfHalf(factors, alphas, 0), terms);
+            __m256i high = solidUnderHalf(_mm256_unpackhi_epi8(d, zero), factorsOfHalf(factors, alphas, 2), terms);
+            store(pixels, _mm256_packus_epi16(low, high));
         }
     }
     plainCompositeSolid32(row + bytesOf(i), count - i, colour);

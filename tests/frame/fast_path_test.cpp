@@ -126,6 +126,25 @@ TEST_F(FastPath, SolidCompositingMatchesForEveryDestinationAlphaAndColourByte) {
     }
 }
 
+// The fill's factor table holds one entry per (fill alpha, destination alpha): every fill alpha
+// over every (destination alpha, colour byte) pair in each colour byte, with fill colour bytes
+// that walk through 0–255 as the alpha does and include both ends.
+TEST_F(FastPath, SolidCompositingMatchesForEveryFillAlpha) {
+    std::vector<uint32_t> destination(kRowPixels);
+    for (uint32_t i = 0; i < kRowPixels; ++i) {
+        uint32_t alpha = i >> 8, value = i & 255;
+        destination[i] = alpha << 24 | (255 - value) << 16 | (value ^ 0x5A) << 8 | value;
+    }
+    for (uint32_t fillAlpha = 1; fillAlpha < 256; ++fillAlpha) {
+        uint32_t blue = fillAlpha % 3 == 0 ? 0 : fillAlpha * 77 & 255;
+        uint32_t green = 255 - fillAlpha, red = fillAlpha * 5 & 255;
+        uint32_t colour = fillAlpha << 24 | red << 16 | green << 8 | blue;
+        expectSameRows("solid composite of " + std::to_string(colour), destination,
+                       [&](const RowKernels& k, uint8_t* row) { k.compositeSolid32(row, kRowPixels, colour); });
+        if (HasFatalFailure()) return;
+    }
+}
+
 // Random frames whose pixels come in runs: keyed, transparent and opaque stretches as well as
 // noise, so that the SIMD forms' shortcuts for whole blocks are taken and left.
 class RandomFrames {
