@@ -21,6 +21,7 @@
 #include "frame/pixel_routines.h"
 #include "frame/scaled_copies.h"
 #include "platform/headless/headless_platform.h"
+#include "worker_pool.h"
 
 namespace {
 
@@ -128,20 +129,31 @@ void BM_ScaledZblendcopyVsPixmanNearestMasked(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaledZblendcopyVsPixmanNearestMasked)->ArgNames({"fast"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// hzcopy magnifying (argument "reduce" 0) or reducing (1) by 2 into 800 × 600.
+// hzcopy magnifying (argument "reduce" 0) or reducing (1) by 2 into 800 × 600, its bands of rows
+// on the worker threads (argument "one_thread" 0) or all on one thread (1), as pixman works: the
+// copy then runs inside a part of the worker pool, where bands run one after another.
 void BM_ScaledHzcopyVsPixmanBilinear(benchmark::State& state) {
     if (!choosePath(state)) return;
-    bool reduce = state.range(1) != 0;
+    bool reduce = state.range(1) != 0, oneThread = state.range(2) != 0;
     Bench bench;
     int32_t sourceWidth = reduce ? kWidth * 2 : kWidth / 2, sourceHeight = reduce ? kHeight * 2 : kHeight / 2;
     Picture source(sourceWidth, sourceHeight, true, bench.random);
     Picture destination(kWidth, kHeight, true, bench.random);
     source.scaleTo(kWidth, kHeight, PIXMAN_FILTER_BILINEAR);
+    auto copy = [&] {
+        vela::hzcopy(bench.engine, *destination.frame, {0, 0, kWidth, kHeight}, *source.frame,
+                     {0, 0, sourceWidth, sourceHeight});
+    };
     timeBeside(
         state,
         [&] {
-            vela::hzcopy(bench.engine, *destination.frame, {0, 0, kWidth, kHeight}, *source.frame,
-                         {0, 0, sourceWidth, sourceHeight});
+            if (oneThread) {
+                vela::runParts(2, [&](int32_t part) {  // the second part, empty, puts the first inside the pool
+                    if (part == 0) copy();
+                });
+            } else {
+                copy();
+            }
         },
         [&] {
             pixman_image_composite32(PIXMAN_OP_SRC, source.image, nullptr, destination.image, 0, 0, 0, 0, 0, 0, kWidth,
@@ -149,8 +161,8 @@ void BM_ScaledHzcopyVsPixmanBilinear(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_ScaledHzcopyVsPixmanBilinear)
-    ->ArgNames({"fast", "reduce"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"fast", "reduce", "one_thread"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -51,4 +51,19 @@ void halveWeights(ReducedColumns& reduced) {
     }
 }
 
+void findColumnPairs(ReducedColumns& reduced) {
+    reduced.pairStarts.assign(static_cast<size_t>(reduced.groups), -1);
+    for (int32_t group = 0; group < reduced.groups; ++group) {
+        int32_t first = reduced.tapStarts[group];
+        if (reduced.tapStarts[group + 1] - first != 2 * kScaledLanes) continue;
+        int32_t start = reduced.columns[first];
+        bool paired = true;
+        for (int32_t tap = 0; tap < 2 * kScaledLanes; ++tap) {  // lane l's taps: columns 2l and 2l + 1
+            int32_t column = start + 2 * (tap % kScaledLanes) + tap / kScaledLanes;
+            paired = paired && reduced.columns[first + tap] == column && reduced.weights[first + tap] == kPairedWeight;
+        }
+        if (paired) reduced.pairStarts[group] = start;
+    }
+}
+
 }  // namespace vela

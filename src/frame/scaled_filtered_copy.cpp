@@ -145,13 +145,21 @@ AxisArea coveredArea(int64_t s, int64_t sSize, int64_t dSize, int64_t i) {
     return {s + whole, start - whole * dSize, sSize >= 0 ? sSize : -sSize};
 }
 
+// a / b (b != 0), by a 32-bit division where both are below 2^32 and not negative: the tables
+// of a call take several divisions per source column and row, and a 64-bit one costs several
+// times as much on many processors.
+int64_t quotient(int64_t a, int64_t b) {
+    if (((a | b) >> 32) == 0) return static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
+    return a / b;
+}
+
 // Calls visit(index, start, end) for the source pixels inside [0, frameSize) that the area
 // overlaps, with the overlap's ends measured from the area's start.
 template <class Visit>
 void forEachOverlap(const AxisArea& area, int64_t unit, int64_t frameSize, Visit visit) {
     int64_t areaEnd = area.offset + area.length;
     int64_t first = std::max<int64_t>(0, -area.base);
-    int64_t end = std::min<int64_t>((areaEnd + unit - 1) / unit, frameSize - area.base);
+    int64_t end = std::min<int64_t>(quotient(areaEnd + unit - 1, unit), frameSize - area.base);
     for (int64_t k = first; k < end; ++k) {
         int64_t start = std::max(area.offset, k * unit) - area.offset;
         int64_t stop = std::min(areaEnd, (k + 1) * unit) - area.offset;
@@ -162,7 +170,7 @@ void forEachOverlap(const AxisArea& area, int64_t unit, int64_t frameSize, Visit
 // The weight of an overlap: its share of the area in 1/65536, truncated at both ends of the
 // overlap so that the weights of one area add up to exactly a whole.
 int64_t shareOf(int64_t start, int64_t stop, int64_t length) {
-    return stop * kFullWeight / length - start * kFullWeight / length;
+    return quotient(stop * int64_t{kFullWeight}, length) - quotient(start * int64_t{kFullWeight}, length);
 }
 
 // Calls visit(column, weight) for the source columns of an area.
@@ -299,6 +307,7 @@ ReducedColumns reducedColumns(const ScaledRects& r, OffsetSpan columns, int32_t 
     }
     reduced.tapStarts.push_back(static_cast<int32_t>(reduced.columns.size()));
     halveWeights(reduced);
+    findColumnPairs(reduced);
     return reduced;
 }
 
@@ -308,20 +317,30 @@ void reduceRows(Frame& destination, const Frame& source, const ScaledRects& r, O
     ReducedColumns reduced = reducedColumns(r, columns, source.width);
     auto rowCount = static_cast<int32_t>(rows.size());
     forEachRowBand(rowCount, int64_t{count} * rowCount, [&](int32_t firstRow, int32_t endRow) {
-        std::vector<const uint8_t*> sourceRows;
-        std::vector<uint32_t> rowWeights;
+        // The source rows and weights of one destination row, of this one and the next.
+        struct RowList {
+            std::vector<const uint8_t*> rows;
+            std::vector<uint32_t> weights;
+        } current, next;
+        auto listRows = [&](int32_t row, RowList& into) {
+            into.rows.clear();
+            into.weights.clear();
+            if (row >= endRow) return;
+            forEachRowWeight(coveredArea(r.sy, r.sh, r.dh, rows.first + row), r.dh, source.height,
+                             [&](int64_t y, int64_t rowWeight) {
+                                 into.rows.push_back(rowPixel(source, 0, static_cast<int32_t>(y)));
+                                 into.weights.push_back(static_cast<uint32_t>(rowWeight));
+                             });
+        };
+        listRows(firstRow, current);
         for (int32_t row = firstRow; row < endRow; ++row) {
-            int64_t j = rows.first + row;
-            sourceRows.clear();
-            rowWeights.clear();
-            forEachRowWeight(coveredArea(r.sy, r.sh, r.dh, j), r.dh, source.height, [&](int64_t y, int64_t rowWeight) {
-                sourceRows.push_back(rowPixel(source, 0, static_cast<int32_t>(y)));
-                rowWeights.push_back(static_cast<uint32_t>(rowWeight));
-            });
-            kernels.reduceRows({sourceRows.data(), rowWeights.data(), static_cast<int32_t>(sourceRows.size())}, reduced,
-                               count,
+            listRows(row + 1, next);
+            kernels.reduceRows({current.rows.data(), current.weights.data(), static_cast<int32_t>(current.rows.size()),
+                                next.rows.data(), static_cast<int32_t>(next.rows.size())},
+                               reduced, count,
                                rowPixel(destination, static_cast<int32_t>(r.dx + columns.first),
-                                        static_cast<int32_t>(r.dy + j)));
+                                        static_cast<int32_t>(r.dy + rows.first + row)));
+            std::swap(current, next);
         }
     });
 }

@@ -86,6 +86,10 @@ struct ReducedColumns {
     bool halvedWeights = false;
     std::vector<uint32_t> weightHalves;  // one per column
     std::vector<uint32_t> squareBiases;  // one per lane of each group
+    // Where each of a group's eight destination columns covers two neighbouring source columns
+    // with kPairedWeight each (a reduction by exactly two), the first of its sixteen source
+    // columns, else -1: the SIMD form then sums a lane's two squares in one multiply-add.
+    std::vector<int32_t> pairStarts;  // one per group
 };
 constexpr int32_t kReducedWindow = 2 * kScaledLanes;
 // Marks a place in the upper half of a window (the top bit of each byte; a permutation reads
@@ -97,11 +101,20 @@ constexpr uint32_t kLargestHalvedWeight = 2 * (kHalfWeightLimit - 1);
 // Fills the halved-weight tables of a reducing copy's columns where its weights allow them.
 void halveWeights(ReducedColumns& reduced);
 
+// The weight of each of the two source columns a destination column covers in a reduction by two.
+constexpr uint32_t kPairedWeight = kFullWeight / 2;
+// Fills the pair starts of a reducing copy's columns.
+void findColumnPairs(ReducedColumns& reduced);
+
 // The source rows that one destination row of the reducing copy covers, each with its weight.
 struct ReducedRows {
     const uint8_t* const* rows = nullptr;
     const uint32_t* weights = nullptr;
     int32_t count = 0;
+    // The source rows of the next destination row, which the SIMD form asks the memory for
+    // while it works on this one.
+    const uint8_t* const* nextRows = nullptr;
+    int32_t nextCount = 0;
 };
 
 struct ScaledKernels {

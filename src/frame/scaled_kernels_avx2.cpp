@@ -7,6 +7,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -257,21 +259,47 @@ VELA_AVX2 __attribute__((always_inline)) inline void addAnyTap(ReducedVectors& l
     }
 }
 
+// Four sums times a row weight: a shift where the weight is a power of two (as in the whole
+// reductions by 2, 4, ...), else a multiply; the same products modulo 2^32.
+VELA_AVX2 __attribute__((always_inline)) inline void timesRowWeight(uint32_t weight, __m256i& first, __m256i& second,
+                                                                    __m256i& third, __m256i& fourth) {
+    if (std::has_single_bit(weight)) {
+        __m256i shift = splat(std::countr_zero(weight));  // a shift by a vector is one instruction
+        first = _mm256_sllv_epi32(first, shift);
+        second = _mm256_sllv_epi32(second, shift);
+        third = _mm256_sllv_epi32(third, shift);
+        fourth = _mm256_sllv_epi32(fourth, shift);
+        return;
+    }
+    __m256i factor = splat(static_cast<int32_t>(weight));
+    first = weighted(first, factor);
+    second = weighted(second, factor);
+    third = weighted(third, factor);
+    fourth = weighted(fourth, factor);
+}
+
 VELA_AVX2 __attribute__((always_inline)) inline void addRow(ReducedVectors& total, const ReducedVectors& line,
-                                                            __m256i rowWeight) {
-    total.blue = _mm256_add_epi32(total.blue, weighted(_mm256_srli_epi32(line.blue, kSquareLineShift), rowWeight));
-    total.green = _mm256_add_epi32(total.green, weighted(_mm256_srli_epi32(line.green, kSquareLineShift), rowWeight));
-    total.red = _mm256_add_epi32(total.red, weighted(_mm256_srli_epi32(line.red, kSquareLineShift), rowWeight));
-    total.alpha = _mm256_add_epi32(total.alpha, weighted(_mm256_srli_epi32(line.alpha, kAlphaLineShift), rowWeight));
+                                                            uint32_t rowWeight) {
+    ReducedVectors cut{_mm256_srli_epi32(line.blue, kSquareLineShift), _mm256_srli_epi32(line.green, kSquareLineShift),
+                       _mm256_srli_epi32(line.red, kSquareLineShift), _mm256_srli_epi32(line.alpha, kAlphaLineShift)};
+    timesRowWeight(rowWeight, cut.blue, cut.green, cut.red, cut.alpha);
+    total.blue = _mm256_add_epi32(total.blue, cut.blue);
+    total.green = _mm256_add_epi32(total.green, cut.green);
+    total.red = _mm256_add_epi32(total.red, cut.red);
+    total.alpha = _mm256_add_epi32(total.alpha, cut.alpha);
+}
+
+// The words of eight averages: the colour bytes' roots and the alpha byte.
+VELA_AVX2 __attribute__((always_inline)) inline __m256i wordsOf(const ReducedVectors& averages) {
+    __m256i colour = _mm256_slli_epi32(averages.alpha, 24);
+    colour = _mm256_or_si256(colour, _mm256_slli_epi32(isqrtOf(averages.red), 16));
+    colour = _mm256_or_si256(colour, _mm256_slli_epi32(isqrtOf(averages.green), 8));
+    return _mm256_or_si256(colour, isqrtOf(averages.blue));
 }
 
 VELA_AVX2 __attribute__((always_inline)) inline __m256i averaged(const ReducedVectors& total) {
-    __m256i colour = _mm256_slli_epi32(_mm256_srli_epi32(total.alpha, kAlphaTotalShift), 24);
-    colour =
-        _mm256_or_si256(colour, _mm256_slli_epi32(isqrtOf(_mm256_srli_epi32(total.red, kSquareTotalShift)), 16));
-    colour =
-        _mm256_or_si256(colour, _mm256_slli_epi32(isqrtOf(_mm256_srli_epi32(total.green, kSquareTotalShift)), 8));
-    return _mm256_or_si256(colour, isqrtOf(_mm256_srli_epi32(total.blue, kSquareTotalShift)));
+    return wordsOf({_mm256_srli_epi32(total.blue, kSquareTotalShift), _mm256_srli_epi32(total.green, kSquareTotalShift),
+                    _mm256_srli_epi32(total.red, kSquareTotalShift), _mm256_srli_epi32(total.alpha, kAlphaTotalShift)});
 }
 
 // The averaged words of one group of eight destination pixels, its sums kept in registers
@@ -304,16 +332,155 @@ VELA_AVX2 __attribute__((always_inline)) inline __m256i reducedGroup(const Reduc
                                   weights + tap);
             }
         }
-        addRow(total, line, splat(static_cast<int32_t>(rows.weights[row])));
+        addRow(total, line, rows.weights[row]);
     }
     return averaged(total);
+}
+
+// The sums of a group in the paired form, per 128-bit lane of each vector two destination
+// pixels: blue and green of pixels 0, 1 | 2, 3 (from the first eight source words), red and alpha
+// of the same, then the same four of pixels 4, 5 | 6, 7 (from the second eight).
+struct PairedVectors {
+    __m256i blueGreen, redAlpha, nextBlueGreen, nextRedAlpha;
+};
+
+VELA_AVX2 __attribute__((always_inline)) inline void addPaired(PairedVectors& sums, const PairedVectors& more) {
+    sums.blueGreen = _mm256_add_epi32(sums.blueGreen, more.blueGreen);
+    sums.redAlpha = _mm256_add_epi32(sums.redAlpha, more.redAlpha);
+    sums.nextBlueGreen = _mm256_add_epi32(sums.nextBlueGreen, more.nextBlueGreen);
+    sums.nextRedAlpha = _mm256_add_epi32(sums.nextRedAlpha, more.nextRedAlpha);
+}
+
+// A weight of kPairedWeight cuts a row's sum of two squares to its half, and the sum of two
+// alpha bytes to that sum times kPairedAlphaFactor / 2.
+static_assert(kPairedWeight == 1u << (kSquareLineShift - 1));
+constexpr int16_t kPairedAlphaFactor = static_cast<int16_t>((kPairedWeight >> kAlphaLineShift) * 2);
+
+// Four words' pairs of sums, cut: the byte pairs of each half of the 128-bit lane are the
+// two source words of one destination pixel; one multiply-add gives a pixel's two squares
+// added, or its two alpha bytes added times kPairedAlphaFactor.
+VELA_AVX2 __attribute__((always_inline)) inline void cutPairs(__m256i words, __m256i& blueGreen, __m256i& redAlpha) {
+    const __m256i blueGreenBytes = _mm256_setr_epi8(0, -1, 4, -1, 8, -1, 12, -1, 1, -1, 5, -1, 9, -1, 13, -1, 0, -1,
+                                                    4, -1, 8, -1, 12, -1, 1, -1, 5, -1, 9, -1, 13, -1);
+    const __m256i redAlphaBytes = _mm256_setr_epi8(2, -1, 6, -1, 10, -1, 14, -1, 3, -1, 7, -1, 11, -1, 15, -1, 2, -1,
+                                                   6, -1, 10, -1, 14, -1, 3, -1, 7, -1, 11, -1, 15, -1);
+    constexpr int kAlphaDwords = 0xCC;  // the upper two 32-bit lanes of each 128-bit lane
+    __m256i pairs = _mm256_shuffle_epi8(words, blueGreenBytes);
+    blueGreen = _mm256_srli_epi32(_mm256_madd_epi16(pairs, pairs), 1);
+    pairs = _mm256_shuffle_epi8(words, redAlphaBytes);
+    __m256i factors = _mm256_blend_epi32(pairs, _mm256_set1_epi16(kPairedAlphaFactor), kAlphaDwords);
+    redAlpha = _mm256_srli_epi32(_mm256_madd_epi16(pairs, factors), 1);
+}
+
+// Paired groups worked on together: each group's work is one long chain from the loads to the
+// roots, and independent chains side by side keep the processor busy.
+constexpr int32_t kPairedGroupsAtOnce = 2;
+
+// One source row's cut sums of a paired group from column `start`.
+VELA_AVX2 __attribute__((always_inline)) inline PairedVectors pairedRow(const uint8_t* row, int32_t start) {
+    const uint8_t* words = row + bytesOf(start);
+    PairedVectors line;
+    cutPairs(load(words), line.blueGreen, line.redAlpha);
+    cutPairs(load(words + bytesOf(kLanes)), line.nextBlueGreen, line.nextRedAlpha);
+    return line;
+}
+
+// The words of a paired group from its sums, which times 2^weightShift are its totals.
+VELA_AVX2 __attribute__((always_inline)) inline __m256i pairedWords(const PairedVectors& sums, int32_t weightShift) {
+    int32_t colourShift = kSquareTotalShift - weightShift, alphaShift = kAlphaTotalShift - weightShift;
+    __m256i blueGreenShifts = splat(colourShift);
+    __m256i redAlphaShifts = _mm256_setr_epi32(colourShift, colourShift, alphaShift, alphaShift, colourShift,
+                                               colourShift, alphaShift, alphaShift);
+    __m256i blueGreen = _mm256_srlv_epi32(sums.blueGreen, blueGreenShifts);
+    __m256i nextBlueGreen = _mm256_srlv_epi32(sums.nextBlueGreen, blueGreenShifts);
+    __m256i redAlpha = _mm256_srlv_epi32(sums.redAlpha, redAlphaShifts);
+    __m256i nextRedAlpha = _mm256_srlv_epi32(sums.nextRedAlpha, redAlphaShifts);
+    // Each average in the lanes of pixels 0, 1, 4, 5 | 2, 3, 6, 7, put in order at the end.
+    ReducedVectors averages{_mm256_unpacklo_epi64(blueGreen, nextBlueGreen),
+                            _mm256_unpackhi_epi64(blueGreen, nextBlueGreen),
+                            _mm256_unpacklo_epi64(redAlpha, nextRedAlpha),
+                            _mm256_unpackhi_epi64(redAlpha, nextRedAlpha)};
+    constexpr int kPixelOrder = 0xD8;  // 64-bit lanes 0, 2, 1, 3
+    return _mm256_permute4x64_epi64(wordsOf(averages), kPixelOrder);
+}
+
+// Where all the rows of a destination row weigh the same 2^k (whole reductions by a power of
+// two, rows kept whole), k, else -1. The totals are then the rows' cut sums added up and
+// shifted left by k, with nothing lost past 32 bits (the totals stay below 2^32), so that shift
+// and the final one become one.
+int32_t commonRowShift(const ReducedRows& rows) {
+    if (rows.count == 0 || !std::has_single_bit(rows.weights[0])) return -1;
+    for (int32_t row = 1; row < rows.count; ++row) {
+        if (rows.weights[row] != rows.weights[0]) return -1;
+    }
+    return std::countr_zero(rows.weights[0]);
+}
+
+// The averaged words of `Groups` groups in the paired form, the sixteen source words of group n
+// from column starts[n]; rowShift as commonRowShift gives it. Otherwise rows of equal weight
+// are added up before one multiply.
+template <int32_t Groups>
+VELA_AVX2 __attribute__((always_inline)) inline void pairedGroups(const ReducedRows& rows, const int32_t* starts,
+                                                                  int32_t rowShift, __m256i* pixels) {
+    for (int32_t row = 0; row < rows.nextCount; ++row) {
+        for (int32_t n = 0; n < Groups; ++n) {
+            _mm_prefetch(reinterpret_cast<const char*>(rows.nextRows[row] + bytesOf(starts[n])), _MM_HINT_T0);
+        }
+    }
+    PairedVectors total[Groups];
+    if (rowShift >= 0) {  // at least one row
+#pragma GCC unroll 4
+        for (int32_t n = 0; n < Groups; ++n) total[n] = pairedRow(rows.rows[0], starts[n]);
+        for (int32_t row = 1; row < rows.count; ++row) {
+#pragma GCC unroll 4
+            for (int32_t n = 0; n < Groups; ++n) addPaired(total[n], pairedRow(rows.rows[row], starts[n]));
+        }
+#pragma GCC unroll 4
+        for (int32_t n = 0; n < Groups; ++n) pixels[n] = pairedWords(total[n], rowShift);
+        return;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    PairedVectors run[Groups];
+#pragma GCC unroll 4
+    for (int32_t n = 0; n < Groups; ++n) total[n] = run[n] = {zero, zero, zero, zero};
+    for (int32_t row = 0; row < rows.count; ++row) {
+#pragma GCC unroll 4
+        for (int32_t n = 0; n < Groups; ++n) addPaired(run[n], pairedRow(rows.rows[row], starts[n]));
+        uint32_t weight = rows.weights[row];
+        if (row + 1 < rows.count && rows.weights[row + 1] == weight) continue;
+#pragma GCC unroll 4
+        for (int32_t n = 0; n < Groups; ++n) {
+            timesRowWeight(weight, run[n].blueGreen, run[n].redAlpha, run[n].nextBlueGreen, run[n].nextRedAlpha);
+            addPaired(total[n], run[n]);
+            run[n] = {zero, zero, zero, zero};
+        }
+    }
+#pragma GCC unroll 4
+    for (int32_t n = 0; n < Groups; ++n) pixels[n] = pairedWords(total[n], 0);
 }
 
 template <bool Halved>
 VELA_AVX2 void reduceGroups(const ReducedRows& rows, const ReducedColumns& reduced, int32_t count,
                             uint8_t* destination) {
+    int32_t rowShift = commonRowShift(rows);
     for (int32_t i = 0; i < count; i += kLanes) {
-        __m256i pixels = reducedGroup<Halved>(rows, reduced, i / kLanes);
+        const int32_t* pairStarts = reduced.pairStarts.data() + i / kLanes;
+        constexpr int32_t kManyPixels = kPairedGroupsAtOnce * kLanes;
+        // (a paired group has all eight pixels: a short last group has lanes of no weight)
+        if (i + kManyPixels <= count && std::all_of(pairStarts, pairStarts + kPairedGroupsAtOnce,
+                                                    [](int32_t start) { return start >= 0; })) {
+            __m256i pixels[kPairedGroupsAtOnce];
+            pairedGroups<kPairedGroupsAtOnce>(rows, pairStarts, rowShift, pixels);
+            for (int32_t n = 0; n < kPairedGroupsAtOnce; ++n) store(destination + bytesOf(i + n * kLanes), pixels[n]);
+            i += kManyPixels - kLanes;
+            continue;
+        }
+        __m256i pixels;
+        if (pairStarts[0] >= 0) {
+            pairedGroups<1>(rows, pairStarts, rowShift, &pixels);
+        } else {
+            pixels = reducedGroup<Halved>(rows, reduced, i / kLanes);
+        }
         if (i + kLanes <= count) {
             store(destination + bytesOf(i), pixels);
         } else {  // the row's last pixels, fewer than eight

@@ -52,6 +52,22 @@ protected:
     }
     int32_t between(int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); }
 
+    // The bytes of a copy of `before`, after `draw` on the plain path and then on the fast one.
+    template <class Draw>
+    std::vector<std::vector<uint8_t>> onBothPaths(const Frame& before, Draw draw) {
+        auto bytes = static_cast<size_t>(before.width) * before.height * 4;
+        std::vector<std::vector<uint8_t>> results;
+        for (PixelPath path : {PixelPath::Plain, PixelPath::Avx2}) {
+            setPixelPath(path);
+            std::unique_ptr<Frame> destination =
+                createFrame(before.width, before.height, 32, before.hasAlpha ? kModeImage : 0);
+            std::memcpy(destination->pixels, before.pixels, bytes);
+            draw(*destination);
+            results.emplace_back(destination->pixels, destination->pixels + bytes);
+        }
+        return results;
+    }
+
     PixelPath savedPath = pixelPath();
     std::mt19937 random{20261218};
     platform::HeadlessPlatform platform{platform::HeadlessOptions{}};
@@ -196,6 +212,7 @@ TEST_F(ScaledFastPath, ReduceKernelsMatchForEveryAverage) {
         reduced.tapStarts.push_back(static_cast<int32_t>(reduced.columns.size()));
         reduced.windowOffsets.assign(reduced.columns.size(), 0);
         halveWeights(reduced);
+        findColumnPairs(reduced);
         ASSERT_EQ(reduced.halvedWeights, !wholeWeights);
         auto black = reinterpret_cast<const uint8_t*>(blackRow.data());
         auto mixed = reinterpret_cast<const uint8_t*>(randomRow.data());
@@ -232,25 +249,41 @@ TEST_F(ScaledFastPath, WholeCopiesMatchOnRandomFramesAndRectangles) {
                      scaledSide(before->height)};
         enum class Copy { Nearest, Filtered, Translucent } copy = static_cast<Copy>(trial % 3);
         int32_t opacity = between(-20, 280);  // beyond 0..255 too, which the copy keeps to that range
-        auto bytes = static_cast<size_t>(before->width) * before->height * 4;
-        std::vector<std::vector<uint8_t>> results;
-        for (PixelPath path : {PixelPath::Plain, PixelPath::Avx2}) {
-            setPixelPath(path);
-            std::unique_ptr<Frame> destination =
-                createFrame(before->width, before->height, 32, before->hasAlpha ? kModeImage : 0);
-            std::memcpy(destination->pixels, before->pixels, bytes);
+        auto results = onBothPaths(*before, [&](Frame& destination) {
             switch (copy) {
-                case Copy::Nearest: zcopy(engine, *destination, to, *source, from); break;
-                case Copy::Filtered: hzcopy(engine, *destination, to, *source, from); break;
-                case Copy::Translucent: zblendcopy(engine, *destination, to, *source, from, opacity); break;
+                case Copy::Nearest: zcopy(engine, destination, to, *source, from); break;
+                case Copy::Filtered: hzcopy(engine, destination, to, *source, from); break;
+                case Copy::Translucent: zblendcopy(engine, destination, to, *source, from, opacity); break;
             }
-            results.emplace_back(destination->pixels, destination->pixels + bytes);
-        }
+        });
         const char* names[] = {"zcopy", "hzcopy", "zblendcopy"};
         ASSERT_EQ(results[1], results[0])
             << names[static_cast<int>(copy)] << " trial " << trial << ", opacity " << opacity << ": to " << to.x
             << "," << to.y << " " << to.w
             << "x" << to.h << " from " << from.x << "," << from.y << " " << from.w << "x" << from.h;
+    }
+}
+
+// Reductions by exactly two across take the paired form wherever a group's sixteen source
+// columns lie inside the source, the general form at the edges around it (a source rectangle
+// partly outside, a clipped destination, a short last group); the rows halved, kept whole or
+// scaled by any other factor (row weights of other powers of two, of none, in several runs).
+TEST_F(ScaledFastPath, HalvingCopiesMatchOnRandomFramesAndRectangles) {
+    constexpr int32_t kHalvingTrials = 300;
+    for (int32_t trial = 0; trial < kHalvingTrials; ++trial) {
+        bool large = trial % kLargeTrialEvery == 0;
+        int32_t side = large ? 600 : 90;
+        auto source = randomFrame(between(16, side), between(1, side), random() % 2 == 0);
+        auto before = randomFrame(between(1, side), between(1, side), random() % 2 == 0);
+        int32_t width = between(1, before->width + 20), height = between(1, before->height + 20);
+        int32_t sourceHeights[] = {2 * height, height, 4 * height, between(1, 3 * height)};
+        FrameRect from{between(-20, source->width - 16), between(-10, source->height), 2 * width,
+                       sourceHeights[random() % std::size(sourceHeights)]};
+        FrameRect to{between(-20, before->width), between(-20, before->height), width, height};
+        auto results = onBothPaths(*before, [&](Frame& destination) { hzcopy(engine, destination, to, *source, from); });
+        ASSERT_EQ(results[1], results[0]) << "trial " << trial << ": to " << to.x << "," << to.y << " " << to.w << "x"
+                                          << to.h << " from " << from.x << "," << from.y << " " << from.w << "x"
+                                          << from.h << " of " << source->width << "x" << source->height;
     }
 }
 
