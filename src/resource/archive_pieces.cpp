@@ -93,7 +93,7 @@ Decompression decompressInPieces(std::span<const uint8_t> stored, uint32_t unpac
     runParts(count, [&](int32_t i) {
         Piece& piece = pieces[static_cast<size_t>(i)];
         bool lone = false;
-        piece.outSize = unpackedSizeOf(piece.in, piece.inEnd, lone);
+        piece.outSize = unpackedSizeOf(piece.in, piece.inEnd, lone, kernel);
         if (i == count - 1) loneEscape = lone;
     });
     uint64_t total = 0;

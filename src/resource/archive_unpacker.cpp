@@ -181,12 +181,30 @@ DecompressionFault Unpacker::run(UnpackKernel kernel) {
     return runCarefully(outEnd);
 }
 
-uint64_t unpackedSizeOf(const uint8_t* in, const uint8_t* end, bool& loneEscape) {
-    if (vectorUnpackingAvailable()) return unpackedSizeWithVectors(in, end, loneEscape);
-    return unpackedSizeFromMasks(in, end, loneEscape, [](const uint8_t* block) {
-        return ByteMasks{escapeMask(block), blockMask(block, [](uint64_t word) { return word & kOnes; }),
-                         blockMask(block, [](uint64_t word) { return (word >> 1) & kOnes; })};
-    });
+uint64_t unpackedSizeOf(const uint8_t* in, const uint8_t* end, bool& loneEscape, UnpackKernel kernel) {
+    if (kernel == UnpackKernel::Vector && unpackKernelAvailable(kernel)) {
+        return unpackedSizeWithVectors(in, end, loneEscape);
+    }
+    if (kernel == UnpackKernel::Portable && unpackKernelAvailable(kernel)) {
+        return unpackedSizeFromMasks(in, end, loneEscape, [](const uint8_t* block) {
+            return ByteMasks{escapeMask(block), blockMask(block, [](uint64_t word) { return word & kOnes; }),
+                             blockMask(block, [](uint64_t word) { return (word >> 1) & kOnes; })};
+        });
+    }
+    uint64_t size = 0;  // token by token
+    while (in < end) {
+        if (*in != kArchiveEscape) {
+            ++size;
+            ++in;
+        } else if (in + 1 == end) {
+            loneEscape = true;
+            break;
+        } else {
+            size += in[1] == kArchiveEscape ? 1 : kReferenceShapes[in[1]].length;
+            in += 2;
+        }
+    }
+    return size;
 }
 
 }  // namespace vela

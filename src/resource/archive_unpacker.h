@@ -32,7 +32,9 @@ struct Unpacker {
 };
 
 // The output that the stored bytes [in, end) give, `end` being the end of a token or of the
-// stored bytes; a lone escape at the end gives nothing and sets `loneEscape`.
-uint64_t unpackedSizeOf(const uint8_t* in, const uint8_t* end, bool& loneEscape);
+// stored bytes; a lone escape at the end gives nothing and sets `loneEscape`. Counted from the
+// masks of the kernel's block loop, or token by token for the careful kernel or one this
+// processor lacks.
+uint64_t unpackedSizeOf(const uint8_t* in, const uint8_t* end, bool& loneEscape, UnpackKernel kernel);
 
 }  // namespace vela

@@ -155,6 +155,11 @@ TEST(ArchiveUnpacking, PiecesFollowRunsAcrossThem) {
     stored.insert(stored.end(), 301, 0xFF);                                  // pairs, then a reference
     stored.push_back(0x05);
     expectEveryKernelGivesThePlainResult(stored, 1 << 20, "runs");
+    Decompression plain = plainDecompress(stored, 1 << 20);
+    for (UnpackKernel kernel : kKernels) {  // each kernel's own count of the pieces' sizes too
+        Decompression pieces = decompressInPieces(stored, 1 << 20, kMinArchivePieceBytes, kernel);
+        EXPECT_EQ(pieces.bytes, plain.bytes) << "kernel " << static_cast<int>(kernel);
+    }
 }
 
 // A member large enough to be unpacked in pieces by default, packed as the packer packs it.
