@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace vela {
+#include "frame/wide_int.h"
 
-__extension__ using WideInt = __int128;
-__extension__ using UnsignedWideInt = unsigned __int128;
+namespace vela {
 
 // Sums and products that wrap modulo 2^128 instead of overflowing: for the few terms that
 // only arguments far beyond any frame can take past 128 bits.

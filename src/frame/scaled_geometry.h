@@ -1,12 +1,14 @@
 // The geometry the scaled copies share: the turning over of negative destination sizes, the
 // range of offsets a copy visits, and the source position stepped by remainder arithmetic.
-// Everything is 64-bit, so that no size or position a script gives can overflow.
+// Everything is 64-bit, and the few products that can pass that 128-bit, so that no size or
+// position a script gives can overflow.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
 #include "frame/clipping.h"
+#include "frame/wide_int.h"
 #include "scene/frame_changed.h"
 
 namespace vela {
@@ -56,16 +58,18 @@ inline OffsetSpan insideFrameSide(OffsetSpan span, int64_t d, int64_t frameSize)
 // negative and the end where it reaches the frame's far side, for a source stepping sSize
 // pixels over dSize (dSize > 0). A source size of 0 samples column s at every offset. The
 // span never leaves [0, dSize), which only matters for a backward (negative) source size.
+// Mirrored positions and sizes reach 2^32, so the products are taken in 128 bits.
 inline OffsetSpan sourceClippedOffsets(int64_t s, int64_t sSize, int64_t dSize, int64_t frameSize) {
     OffsetSpan span{0, dSize};
     if (sSize == 0) {
         if (s < 0 || s >= frameSize) span.end = 0;
         return span;
     }
-    if (s < 0) span.first = (sSize - dSize * s - 1) / sSize;
-    if (s + sSize >= frameSize) span.end = (frameSize - s) * dSize / sSize;
-    span.first = std::max<int64_t>(span.first, 0);
-    span.end = std::min(span.end, dSize);
+    WideInt first = 0, end = dSize;
+    if (s < 0) first = (WideInt{sSize} - WideInt{dSize} * s - 1) / sSize;
+    if (s + sSize >= frameSize) end = (WideInt{frameSize} - s) * dSize / sSize;
+    span.first = static_cast<int64_t>(std::clamp<WideInt>(first, 0, dSize));
+    span.end = static_cast<int64_t>(std::clamp<WideInt>(end, 0, dSize));
     return span;
 }
 

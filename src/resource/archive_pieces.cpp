@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -67,10 +68,9 @@ void settle(const Piece& piece, uint8_t* out, uint8_t* outEnd) {
             ++out;
             continue;
         }
-        size_t distance = static_cast<size_t>(code >> 2) + 1;
-        size_t length =
-            std::min(static_cast<size_t>(code & 3) + kArchiveMinReference, static_cast<size_t>(outEnd - out));
-        for (size_t i = 0; i < length; ++i) {
+        ptrdiff_t distance = (code >> 2) + 1;
+        ptrdiff_t length = std::min<ptrdiff_t>((code & 3) + kArchiveMinReference, outEnd - out);
+        for (ptrdiff_t i = 0; i < length; ++i) {
             uint8_t byte = out[i - distance];
             if (out[i] != byte) {
                 out[i] = byte;
