@@ -83,11 +83,16 @@ void cmdKey(Engine& engine, ScriptTask& task) {
     pushInt(engine, task, result);
 }
 
-// setmouse x, y: client coordinates of the game window; only while it is active.
+// setmouse x, y: client coordinates of the game window, only while it is active. Unlike the
+// mouse position the scripts read, they do not count from the screen's origin in full screen:
+// client point (x, y) is screen point (x - originX, y - originY).
 void cmdSetmouse(Engine& engine, ScriptTask& task) {
     int32_t y = ngetint(engine, task);
     int32_t x = ngetint(engine, task);
-    if (engine.shell.input.windowActive) engine.platform.cursor().moveTo(x, y);
+    if (!engine.shell.input.windowActive) return;
+    const DisplayState& display = engine.scene.display;
+    engine.platform.cursor().moveTo(static_cast<int32_t>(static_cast<int64_t>(x) - display.originX),
+                                    static_cast<int32_t>(static_cast<int64_t>(y) - display.originY));
 }
 
 // closemode what: 0 reads and clears closeRequested; 1 makes the close button ask for

@@ -137,6 +137,14 @@ TEST_F(SystemCommands, SetmouseMovesThePointerOnlyWhileTheWindowIsActive) {
     EXPECT_EQ(h.platform.headlessCursor().calls, (std::vector<std::string>{"move 30 40"}));
 }
 
+TEST_F(SystemCommands, SetmouseTakesClientCoordinatesThatDoNotCountFromTheOrigin) {
+    h.engine.scene.display.originX = 40;  // as full screen centres a smaller game screen
+    h.engine.scene.display.originY = 20;
+    EXPECT_EQ(run("int 50\nint 25\ncmd setmouse\ncmd msgpump\n" + query("mouse", 0) + query("mouse", 1)),
+              (std::vector<int32_t>{10, 5}));
+    EXPECT_EQ(h.platform.headlessCursor().calls, (std::vector<std::string>{"move 10 5"}));
+}
+
 TEST_F(SystemCommands, ClosemodeDecidesWhatTheCloseButtonDoes) {
     struct Case {
         const char* name;
