@@ -57,8 +57,8 @@ std::string findEntry(const fs::path& folder, const std::string& name) {
 }  // namespace
 
 std::string resolveHostPath(const std::string& base, std::string_view scriptPath) {
-    bool absolute = !scriptPath.empty() && scriptPath[0] == '/';
-    fs::path path = absolute ? fs::path("/") : fs::path(base.empty() ? "." : base);
+    // A leading separator names no root: the path is the folder, a separator and the name.
+    fs::path path(base.empty() ? "." : base);
     bool resolving = true;
     for (const std::string& component : splitScriptPath(scriptPath)) {
         // Host file names are UTF-8; a name that is not valid code page 932 stays as bytes.

@@ -13,8 +13,9 @@ namespace vela {
 
 // The host path of `scriptPath` below the host folder `base`. Each component that exists
 // with other letter case takes the existing name; the first component that does not exist
-// and everything after it are kept as written (so the path can be created). A path that
-// is already absolute on the host is resolved from the root.
+// and everything after it are kept as written (so the path can be created). A script path
+// that starts with a separator is below `base` too, as it is where the folder, a separator
+// and the name are joined.
 std::string resolveHostPath(const std::string& base, std::string_view scriptPath);
 
 // The components of a script path: split at backslashes and slashes, double-byte aware

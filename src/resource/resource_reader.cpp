@@ -89,10 +89,15 @@ std::optional<std::string> findLooseFile(const Engine& engine, std::string_view 
     return std::nullopt;
 }
 
-std::vector<uint8_t> readLooseFile(const std::string& hostPath) {
-    HostFile file(hostPath);
+// The loose file's bytes; none when there is no loose file or it cannot be opened, so that
+// the archives are looked in.
+std::optional<std::vector<uint8_t>> readLooseFile(const Engine& engine, std::string_view path) {
+    std::optional<std::string> hostPath = findLooseFile(engine, path);
+    if (!hostPath) return std::nullopt;
+    HostFile file(*hostPath);
+    if (!file.isOpen()) return std::nullopt;
     std::optional<uint64_t> size = file.size();
-    if (!size || *size > kMaxResourceSize) return {};
+    if (!size || *size > kMaxResourceSize) return std::vector<uint8_t>{};
     return file.read(0, *size).value_or(std::vector<uint8_t>{});
 }
 
@@ -225,7 +230,7 @@ std::vector<uint8_t> readMember(const Engine& engine, const FoundMember& found) 
 }  // namespace
 
 std::vector<uint8_t> readResource(const Engine& engine, std::string_view path) {
-    if (std::optional<std::string> loose = findLooseFile(engine, path)) return readLooseFile(*loose);
+    if (std::optional<std::vector<uint8_t>> loose = readLooseFile(engine, path)) return std::move(*loose);
     std::optional<FoundMember> found = findMember(engine, path);
     if (!found) return {};
     return readMember(engine, *found);

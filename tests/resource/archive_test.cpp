@@ -96,6 +96,15 @@ TEST_F(ArchiveReading, LooseFileOverridesTheMember) {
     EXPECT_EQ(read("bg\\missing.bmp"), "");
 }
 
+TEST_F(ArchiveReading, ALooseFileThatCannotBeOpenedLeavesTheMember) {
+    writeArchive(h.gameFolder, "bg", {{"title.bmp", "packed"}});
+    fs::path loose = h.gameFolder / "bg" / "title.bmp";
+    write(loose, "loose");
+    fs::permissions(loose, fs::perms::none);
+    if (std::ifstream(loose).is_open()) GTEST_SKIP() << "this user may read any file";
+    EXPECT_EQ(read("bg\\title.bmp"), "packed");
+}
+
 TEST_F(ArchiveReading, MemberNamesMatchIgnoringAsciiCase) {
     // ア is 0x83 0x41: its second byte is no letter, so ャ (0x83 0x61) is another name.
     writeArchive(h.gameFolder, "Data", {{"Sub\\Title.BMP", "title"}, {"\x83\x41.txt", "a"}, {"title.bmp", "second"}});

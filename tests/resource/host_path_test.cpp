@@ -36,6 +36,11 @@ TEST_F(HostPath, MissingComponentsStayAsWritten) {
     EXPECT_EQ(resolve("save\\x.log"), (root / "save" / "x.log").string());
 }
 
+TEST_F(HostPath, ALeadingSeparatorStaysBelowTheFolder) {
+    EXPECT_EQ(resolve("/tmp/x.dat"), (root / "tmp" / "x.dat").string());
+    EXPECT_EQ(resolve("\\bg\\title.bmp"), (root / "BG" / "Title.BMP").string());
+}
+
 TEST_F(HostPath, CodePage932NamesAreLookedUpInUtf8) {
     EXPECT_EQ(resolve("\x89\xe6\x91\x9c"), (root / "\xE7\x94\xBB\xE5\x83\x8F").string());
 }
