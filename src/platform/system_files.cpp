@@ -1,10 +1,12 @@
 #include "platform/system_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace vela::platform {
@@ -65,11 +67,23 @@ std::string xdgDataHome() {
     return ".";
 }
 
-WriteOutcome replaceFileAtomically(const std::string& hostPath, std::span<const uint8_t> bytes,
+// The file a save replaces: the target of a symbolic link, so that the link stays a link.
+std::string replacedFile(const std::string& hostPath) {
+    char resolved[PATH_MAX];
+    return ::realpath(hostPath.c_str(), resolved) ? std::string(resolved) : hostPath;
+}
+
+WriteOutcome replaceFileAtomically(const std::string& linkOrFile, std::span<const uint8_t> bytes,
                                    size_t mediumCapacity) {
+    std::string hostPath = replacedFile(linkOrFile);
+    struct stat existing {};
+    bool exists = ::stat(hostPath.c_str(), &existing) == 0;
+    // A file its owner made read-only cannot be opened for writing, so it is not replaced.
+    if (exists && ::access(hostPath.c_str(), W_OK) != 0) return WriteOutcome::CannotCreate;
     std::string temporaryPath;
     int fd = createTemporary(hostPath, temporaryPath);
     if (fd < 0) return WriteOutcome::CannotCreate;
+    if (exists) ::fchmod(fd, existing.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
     // A delayed write error (a full disk) may show only at fsync or close.
     bool complete = writeAll(fd, bytes, mediumCapacity) && ::fsync(fd) == 0;
     if (::close(fd) != 0) complete = false;

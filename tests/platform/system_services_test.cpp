@@ -98,6 +98,21 @@ TEST_F(FileReplacement, AFileThatCannotBeMadeIsReported) {
     EXPECT_EQ(entries(), 2u);
 }
 
+TEST_F(FileReplacement, AReadOnlyFileIsRefusedAndAReplacedOneKeepsItsPermissionsAndLinks) {
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(target, folder / "link.dat");
+    EXPECT_EQ(replaceFileAtomically((folder / "link.dat").string(), bytes("through the link")), WriteOutcome::Ok);
+    EXPECT_TRUE(fs::is_symlink(folder / "link.dat"));
+    EXPECT_EQ(contents(), "through the link");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    fs::permissions(target, fs::perms::owner_read);
+    if (std::ofstream(target, std::ios::app).is_open()) GTEST_SKIP() << "this user may write any file";
+    EXPECT_EQ(replaceFileAtomically(target, bytes("new")), WriteOutcome::CannotCreate);
+    EXPECT_EQ(contents(), "through the link");
+    EXPECT_EQ(entries(), 2u);
+}
+
 TEST_F(FileReplacement, LastWriteTimeIsLocalTime) {
     std::time_t moment = 981203696;  // 2001-02-03 12:34:56 UTC
     fs::last_write_time(target, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(moment)));
