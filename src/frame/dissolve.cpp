@@ -3,44 +3,49 @@
 #include <utility>
 
 #include "frame/pixel_routines.h"
+#include "script/crt.h"
 
 namespace vela {
 
 namespace {
 
-// The C runtime's generator, as the permutation was made with it: seed 3, state × 214013 +
-// 2531011, each draw bits 16–30 of the new state.
+// The permutation is made with the C runtime's generator seeded with 3: each entry in turn
+// is swapped with the one a draw names.
 constexpr uint32_t kShuffleSeed = 3;
-constexpr uint32_t kGeneratorMultiplier = 214013;
-constexpr uint32_t kGeneratorIncrement = 2531011;
 
-constexpr std::array<uint8_t, 256> makeShuffleTable() {
+struct Shuffle {
     std::array<uint8_t, 256> table{};
-    for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(i);
+    uint32_t generatorAfter = 0;
+};
+
+constexpr Shuffle makeShuffle() {
+    Shuffle shuffle;
+    for (size_t i = 0; i < shuffle.table.size(); ++i) shuffle.table[i] = static_cast<uint8_t>(i);
     uint32_t state = kShuffleSeed;
-    for (size_t i = 0; i < table.size(); ++i) {
-        state = state * kGeneratorMultiplier + kGeneratorIncrement;
-        uint32_t draw = (state >> 16) & 0x7FFF;
-        std::swap(table[i], table[draw & 255]);
+    for (size_t i = 0; i < shuffle.table.size(); ++i) {
+        std::swap(shuffle.table[i], shuffle.table[static_cast<size_t>(crtRand(state) & 255)]);
     }
-    return table;
+    shuffle.generatorAfter = state;
+    return shuffle;
 }
 
-constexpr std::array<uint8_t, 256> kShuffle = makeShuffleTable();
+constexpr Shuffle kShuffle = makeShuffle();
 
 // A colour byte of 255 is transparent in the dissolving copy.
 constexpr uint32_t kTransparentByte = 255;
 
 }  // namespace
 
-const std::array<uint8_t, 256>& shuffleTable() { return kShuffle; }
+const std::array<uint8_t, 256>& shuffleTable() { return kShuffle.table; }
+
+uint32_t randomStateAfterShuffle() { return kShuffle.generatorAfter; }
 
 // Offsets are counted from the clipped rectangle's corner, so they are not negative; the
 // arithmetic is unsigned so that no offset can overflow it (only the low byte counts).
 bool inDissolvePattern(int32_t i, int32_t j, int32_t low, int32_t high) {
     auto column = static_cast<uint32_t>(i), row = static_cast<uint32_t>(j);
     uint32_t block = ((column >> 4) + (row >> 4) * 2) * 2 + 1;
-    auto value = static_cast<int32_t>((block * kShuffle[(column & 15) + (row & 15) * 16]) & 0xFF);
+    auto value = static_cast<int32_t>((block * kShuffle.table[(column & 15) + (row & 15) * 16]) & 0xFF);
     return low <= value && value < high;
 }
 

@@ -52,11 +52,6 @@ int32_t crtFloatToInt(double value) {
     return static_cast<int32_t>(value);
 }
 
-int32_t crtRand(uint32_t& state) {
-    state = state * 214013u + 2531011u;
-    return static_cast<int32_t>((state >> 16) & 0x7FFFu);
-}
-
 namespace {
 
 constexpr int kRealDecimals = 6;

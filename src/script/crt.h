@@ -21,7 +21,10 @@ double crtAtof(std::string_view text);
 int32_t crtFloatToInt(double value);
 
 // rand(): state := state * 214013 + 2531011, yields (state >> 16) & 0x7FFF.
-int32_t crtRand(uint32_t& state);
+constexpr int32_t crtRand(uint32_t& state) {
+    state = state * 214013u + 2531011u;
+    return static_cast<int32_t>((state >> 16) & 0x7FFFu);
+}
 
 // printf "%f" (six decimals): at most 17 significant digits, the rest zeros, and the
 // runtime's texts for infinities and not-a-number ("1.#INF00", "-1.#IND00", "1.#QNAN0").

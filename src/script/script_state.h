@@ -28,7 +28,7 @@ struct ScriptState {
     VarTable globals;
     std::array<std::unique_ptr<ScriptTask>, kTaskCount> tasks;
     std::vector<ScriptCacheEntry> cache;  // filled in order, at most kScriptCacheSize
-    uint32_t randomState = 1;             // the C runtime's generator; 1 until seeded
+    uint32_t randomState = 1;             // the C runtime's generator (start-up draws from it)
 };
 
 }  // namespace vela

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/dissolve.h"
 #include "messages.h"
 #include "scene/screen_modes.h"
 #include "script/crt.h"
@@ -65,6 +66,8 @@ bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
     // The game strings, the registry values and the configuration file take their place here.
     chooseStartupFont(engine);  // the default text font when the configuration names none
     detectProcessor(engine);
+    // Making the dissolve's permutation draws from the generator the scripts' random numbers use.
+    engine.script.randomState = randomStateAfterShuffle();
     // The settings dialog takes its place here.
     releaseHeldKeys(engine);  // keys the player still holds from the settings dialog
 

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "script/crt.h"
 #include "script_harness.h"
 #include "shell/error_log.h"
+#include "shell/main_loop.h"
 #include "shell/startup.h"
 
 namespace vela::testing {
@@ -64,6 +66,17 @@ TEST(Startup, RunLimitEndsAGameThatNeverEnds) {
     h.playGame(5000);
     EXPECT_TRUE(h.boxes().empty());
     EXPECT_GE(h.platform.virtualClock()->counter() / 1000, 5000);
+}
+
+TEST(Startup, UnseededRandomNumbersFollowTheDrawsOfTheDissolveShuffle) {
+    ScriptHarness h;
+    h.addScript("corvaHDtrial", "cmd end\n");
+    ASSERT_TRUE(startGame(h.engine, {}));
+    uint32_t state = 3;  // the permutation's seed, then one draw per entry
+    for (int draw = 0; draw < 256; ++draw) crtRand(state);
+    EXPECT_EQ(h.engine.script.randomState, state);
+    mainLoop(h.engine);
+    endGame(h.engine);
 }
 
 TEST(Startup, GameOptionsOnTheCommandLine) {
