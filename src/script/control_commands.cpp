@@ -197,15 +197,17 @@ void cmdArg(Engine& engine, ScriptTask& task) {
     task.frameBases[static_cast<size_t>(task.frameCount - 1)] = task.top;
 }
 
-// The element a reference reaches; a slot that holds none cannot be referred to.
+// The element a reference reaches; a slot that holds none cannot be referred to. A local
+// that already refers to the caller's element reaches that element as its destination: it
+// is not made to refer to itself.
 void cmdArgref(Engine& engine, ScriptTask& task) {
     Value** destination = ngetdest(engine, task);
     if (!destination) {
         scriptError(engine, task, msg(Msg::ArgumentAssignmentError), msg(Msg::AssignTargetNotVariable));
     } else {
         std::optional<ElementRef> source = ngetdestReference(engine, task);
-        bool sameCell = source && *destination && referencedSlot(*source) &&
-                        *referencedSlot(*source) == *destination;
+        Value** sourceSlot = source ? referencedSlot(*source) : nullptr;
+        bool sameCell = sourceSlot && (sourceSlot == destination || (*destination && *sourceSlot == *destination));
         if (source && !sameCell) {
             Value* reference = newValue(engine);
             if (reference) {

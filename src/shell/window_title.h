@@ -8,9 +8,9 @@
 
 namespace vela {
 
-inline constexpr size_t kWindowTitleSize = 256;  // bytes, the terminating zero included
+inline constexpr size_t kWindowTitleMaxBytes = 256;
 
-// Sets `windowTitle` (cut to what the title buffer holds) and the window's caption.
+// Sets `windowTitle` (cut to at most kWindowTitleMaxBytes) and the window's caption.
 void setWindowTitle(Engine& engine, std::string_view text);
 
 }  // namespace vela

@@ -105,6 +105,19 @@ TEST(ControlCommands, ArgrefWritesThroughUntilUnref) {
     EXPECT_EQ(h.variableInt(2), 9);
 }
 
+TEST(ControlCommands, ArgrefOfTheElementALocalAlreadyReachesLeavesItAlone) {
+    ScriptHarness h;
+    // r (a variable of the task, which f's frame shares) refers to the empty y after the first
+    // call; in the second, r leads to y itself, which must not be made to refer to itself.
+    h.run(".var r 2\n.var y 3\n"
+          "var y\ncall f\nvar y\ncall f\ncmd end\n"
+          "f: var r\ncmd argref\ncmd return\n");
+    EXPECT_TRUE(h.boxes().empty()) << h.boxes()[0].text;
+    EXPECT_EQ(h.variable(3), nullptr) << "y stays empty";
+    ASSERT_NE(h.variable(2), nullptr);
+    EXPECT_EQ(typeOf(h.variable(2)), VT_REFERENCE);
+}
+
 TEST(ControlCommands, ReferenceIntoAReshapedArrayReachesNothing) {
     ScriptHarness h;
     h.run(".var a 1\n.var r 2\n"
@@ -208,6 +221,10 @@ TEST(ControlCommands, CaptionSetsTheWindowTitle) {
     h.run("str \"title\"\ncmd caption\nint 5\ncmd caption\ncmd end\n");
     EXPECT_EQ(h.engine.shell.windowTitle, "title");
     EXPECT_EQ(h.platform.headlessWindow().caption, "title");
+
+    ScriptHarness longer;
+    longer.run("str \"" + std::string(300, 'a') + "\"\ncmd caption\ncmd end\n");
+    EXPECT_EQ(longer.engine.shell.windowTitle, std::string(256, 'a')) << "cut to 256 bytes";
 }
 
 }  // namespace vela::testing
