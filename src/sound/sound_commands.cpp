@@ -28,7 +28,11 @@ void skipInts(Engine& engine, ScriptTask& task, int count) {
     for (int i = 0; i < count; ++i) ngetint(engine, task);
 }
 
+// Once per command and run: a game may call such a command every frame.
 void logNotBuilt(Engine& engine, int32_t id, Msg feature) {
+    auto bit = static_cast<size_t>(id) % kSoundCommandIds;
+    if (engine.sound.notBuiltLogged.test(bit)) return;
+    engine.sound.notBuiltLogged.set(bit);
     std::string name(commandName(id));
     logError(engine, msg(Msg::Information), formatText(msg(Msg::FeatureNotBuilt), name.c_str(), msg(feature).c_str()));
 }

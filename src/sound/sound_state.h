@@ -1,8 +1,10 @@
 // What the sound subsystem keeps for the run: whether the device is up, the 32 numbered
-// slots, the voice and the last one-shot clip.
+// slots, the voice, the last one-shot clip and which commands of features not built yet
+// have said so in the error log.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 
@@ -12,6 +14,7 @@
 namespace vela {
 
 inline constexpr int32_t kSoundSlotCount = 32;
+inline constexpr int32_t kSoundCommandIds = 256;  // 0x500-0x5FF
 
 // soundState values.
 inline constexpr int32_t kSoundUntried = 0;
@@ -23,6 +26,7 @@ struct SoundState {
     std::array<std::unique_ptr<StreamRecord>, kSoundSlotCount> slots;
     std::unique_ptr<StreamRecord> voice;
     std::unique_ptr<platform::SoundBuffer> clip;
+    std::bitset<kSoundCommandIds> notBuiltLogged;  // by the command id's low byte
 };
 
 }  // namespace vela

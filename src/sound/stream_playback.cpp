@@ -90,7 +90,7 @@ void openStream(Engine& engine, StreamRecord& record, std::string_view name, int
     record.readPosition = 0;
     if (record.kind == StreamKind::OggVorbis) {
         parseOggHeaders(engine, record);
-        record.length = oggLength(record.file);
+        if (record.decoderUsable) record.length = oggLength(record.file);  // headers cut short end it
         primeOggDecoder(engine, record);
     }
 }

@@ -113,6 +113,13 @@ TEST_F(StreamPlayback, LoopingOggRestartsAtItsFirstAudioPacketAndTheSameRunGives
     EXPECT_EQ(play(again), first);
 }
 
+TEST_F(StreamPlayback, AnOggCutInItsHeadersHasNoLength) {
+    addFile("cut.ogg", encodeOgg(2, 44100, 4410, testSignal).substr(0, 200));
+    script("var v\nstr \"cut.ogg\"\nint 1\ncmd sndload\nop =\nop ;");
+    EXPECT_NE(errorLog().find("error6"), std::string::npos) << errorLog();
+    EXPECT_EQ(topInt(script("int 0\ncmd sndrest")), -1);
+}
+
 TEST_F(StreamPlayback, VolumeAndPanScaleTheChannels) {
     std::vector<uint8_t> samples;
     for (int i = 0; i < 4410; ++i) {
