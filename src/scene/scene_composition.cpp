@@ -177,16 +177,22 @@ struct RowRange {
     int64_t first = 0, end = 0;
 };
 
-// The rows i of the sprite whose source row srcY + srcH·i / h lies in the frame (srcH ≥ h > 0,
-// so the source row grows with i): the rest would copy nothing, and a script's huge height
-// must not make a long loop of them.
+// The rows i of the sprite (h > 0) whose source row srcY + srcH·i / h lies in the frame: the
+// rest would copy nothing, and a script's huge height must not make a long loop of them. The
+// offset |srcH|·i / h grows with i; a negative source height climbs from srcY, and a source
+// height of 0 shows row srcY in every row.
 RowRange rowsInsideFrame(const Sprite& sprite, int32_t frameHeight) {
-    auto firstRowReaching = [&](int64_t sourceOffset) {  // the first i with srcH·i / h ≥ offset
-        return sourceOffset <= 0 ? 0 : ceilDivide(sourceOffset * sprite.h, sprite.srcH);
+    int64_t rows = sprite.h, top = sprite.srcY;
+    if (sprite.srcH == 0) return {0, top >= 0 && top < frameHeight ? rows : 0};
+    int64_t magnitude = sprite.srcH < 0 ? -int64_t{sprite.srcH} : sprite.srcH;
+    auto firstRowReaching = [&](int64_t offset) {  // the first i with |srcH|·i / h ≥ offset
+        if (offset <= 0) return int64_t{0};
+        return offset >= magnitude ? rows : ceilDivide(offset * rows, magnitude);
     };
-    int64_t first = firstRowReaching(-int64_t{sprite.srcY});
-    int64_t end = firstRowReaching(int64_t{frameHeight} - sprite.srcY);
-    return {std::min<int64_t>(first, sprite.h), std::min<int64_t>(end, sprite.h)};
+    // The offsets whose rows lie in the frame: [low, high).
+    int64_t low = sprite.srcH > 0 ? -top : top - frameHeight + 1;
+    int64_t high = sprite.srcH > 0 ? frameHeight - top : top + 1;
+    return {firstRowReaching(low), firstRowReaching(high)};
 }
 
 // The bottom sprite one destination row at a time, each row shifted by the wave.

@@ -83,6 +83,28 @@ TEST_F(SceneComposition, WithoutAFrameTheFirstSpriteLeavesNothingOpaqueAndNoWave
     }
 }
 
+TEST_F(SceneComposition, AWavingSpriteOfSourceHeightZeroShowsItsFirstRowInEveryRow) {
+    makeScreen(1);
+    // Set while its frame does not exist yet, the sprite keeps a source size of 0 × 0.
+    step(call("spset", {0, 0, 0, 0, 0, 0}));
+    Frame& frame = makeFrame(0, 4, 3, 32, 0, kBlue);
+    full(h.engine, frame, 0, 0, 4, 1, kRed);
+    step(call("spwave", {20, 0, 480}, "real 2.0943334\nreal 1.5707499\nreal 0.13089584\n") +
+         spmove(0, 0, 100, 10, 4, 3, 0));
+    compose();
+    const int32_t shifts[] = {0, 2, 5};
+    for (int32_t row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(screenPixel(100 + shifts[row], 10 + row), kRed);
+    }
+    // A negative source height climbs from its first row: drawn without a fault.
+    step(call("spset", {0, 9, 0, 2, 4, -3}) + call("spset", {1, 9, 0, 2, 4, -3}));
+    h.engine.frames.frameTable[9] = nullptr;
+    makeFrame(9, 4, 3, 32, 0, kBlue);
+    step(spmove(0, 0, 100, 10, 4, 6, 0));
+    compose();
+}
+
 TEST_F(SceneComposition, AWrappingSpriteIsRepeatedOneScreenWidthToTheLeft) {
     makeScreen(1);
     makeFrame(0, 20, 1, 32, 0, kRed);
