@@ -213,6 +213,9 @@ public:
     // Moves the pointer to a point of the client area, in pixels of the game screen; the move
     // is then reported as a MouseMove like any other.
     virtual void moveTo(int32_t x, int32_t y) = 0;
+    // Where the pointer is, in pixels of the game screen counted from its top-left corner,
+    // wherever it is on the desktop (outside the window too); false when that cannot be told.
+    virtual bool position(int32_t& x, int32_t& y) = 0;
 };
 
 // The input method of the game window: the system's composition of Japanese text, whose

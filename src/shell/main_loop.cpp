@@ -30,6 +30,17 @@ void sleepUntilDue(Engine& engine, int32_t wake, int32_t start) {
     if (idle > 0) engine.platform.clock().sleepMs(static_cast<int32_t>(idle));
 }
 
+// The mouse position is read on every pass, so that it follows the pointer outside the
+// window too, where no move is reported; a replayed player's moves are the pointer instead.
+void readPointer(Engine& engine) {
+    ShellState& shell = engine.shell;
+    if (!shell.windowExists || nextReplayMs(shell.replay) >= 0) return;
+    int32_t x = 0, y = 0;
+    if (!engine.platform.cursor().position(x, y)) return;
+    shell.input.mouseX = x;
+    shell.input.mouseY = y;
+}
+
 }  // namespace
 
 void mainLoop(Engine& engine) {
@@ -49,6 +60,7 @@ void mainLoop(Engine& engine) {
         reportFinishedLoads(engine);  // pictures loaded in the background reach the sprites showing them
         if (engine.scene.screen) updateScreen(engine, displayPresenter(engine));
         if (tasks[0]) sleepUntilDue(engine, tasks[0]->wake, start);
+        readPointer(engine);
         deliverDueReplay(shell.replay, engine.platform.events(), clockDifference(clockMs(engine), start));
         pumpMessages(engine);
         if (runLimitPassed(engine, start)) break;

@@ -79,6 +79,15 @@ TEST(Startup, UnseededRandomNumbersFollowTheDrawsOfTheDissolveShuffle) {
     endGame(h.engine);
 }
 
+TEST(Startup, TheMainLoopFollowsThePointerOutsideTheWindow) {
+    ScriptHarness h;
+    h.addScript("corvaHDtrial", "int 20\ncmd wait\ncmd end\n");
+    h.platform.headlessCursor().pointer = std::pair{-30, 700};  // left of and below the screen
+    h.playGame();
+    EXPECT_EQ(h.engine.shell.input.mouseX, -30);
+    EXPECT_EQ(h.engine.shell.input.mouseY, 700);
+}
+
 TEST(Startup, GameOptionsOnTheCommandLine) {
     ScriptHarness h;
     applyGameOptions(h.engine, {"-v500", "-cdprobe.atm", "-w", "-c", "-x", "plain"});

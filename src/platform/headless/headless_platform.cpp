@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <tuple>
 
 #include "platform/command_line_split.h"
 #include "platform/cp932.h"
@@ -168,6 +169,12 @@ void HeadlessCursor::setShape(int32_t newShape) {
 void HeadlessCursor::moveTo(int32_t x, int32_t y) {
     calls.push_back("move " + std::to_string(x) + " " + std::to_string(y));
     events_.post(mouseMoveEvent(x, y));
+}
+
+bool HeadlessCursor::position(int32_t& x, int32_t& y) {
+    if (!pointer) return false;
+    std::tie(x, y) = *pointer;
+    return true;
 }
 
 bool HeadlessJoysticks::read(int32_t id, JoystickReading& reading) {

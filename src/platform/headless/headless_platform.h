@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/headless_sound_device.h"
@@ -154,8 +155,11 @@ public:
     void setVisible(bool shown) override;
     void setShape(int32_t newShape) override;
     void moveTo(int32_t x, int32_t y) override;
+    bool position(int32_t& x, int32_t& y) override;
     bool visible = true;
     int32_t shape = 0;
+    // A pointer that tests place; without one the pointer is known only from its events.
+    std::optional<std::pair<int32_t, int32_t>> pointer;
     std::vector<std::string> calls;  // "show", "hide", "shape N", "move X Y", in order
 
 private:

@@ -66,4 +66,15 @@ void SdlCursor::moveTo(int32_t x, int32_t y) {
     if (window_.sdlWindow()) SDL_WarpMouseInWindow(window_.sdlWindow(), windowX, windowY);
 }
 
+// The desktop position less the client area's place on the desktop.
+bool SdlCursor::position(int32_t& x, int32_t& y) {
+    SDL_Window* window = window_.sdlWindow();
+    if (!window) return false;
+    int desktopX = 0, desktopY = 0, windowLeft = 0, windowTop = 0;
+    SDL_GetGlobalMouseState(&desktopX, &desktopY);
+    SDL_GetWindowPosition(window, &windowLeft, &windowTop);
+    window_.gamePointOf(desktopX - windowLeft, desktopY - windowTop, x, y);
+    return true;
+}
+
 }  // namespace vela::platform

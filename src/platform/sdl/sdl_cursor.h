@@ -20,6 +20,7 @@ public:
     void setVisible(bool visible) override;
     void setShape(int32_t shape) override;
     void moveTo(int32_t x, int32_t y) override;
+    bool position(int32_t& x, int32_t& y) override;
 
 private:
     SDL_Cursor* cursorFor(int32_t shape);
