@@ -6,11 +6,13 @@
 #include "engine.h"
 #include "messages.h"
 #include "scene/display_list.h"
-#include "shell/window_title.h"
 
 namespace vela {
 
-void reportBrokenSpriteLink(Engine& engine) { setWindowTitle(engine, msg(Msg::SpriteLinkLoops)); }
+// The caption only: the title the scripts set comes back when the window is restored.
+void reportBrokenSpriteLink(Engine& engine) {
+    if (engine.shell.windowExists) engine.platform.window().setCaption(msg(Msg::SpriteLinkLoops));
+}
 
 void markDirty(DirtyBox& box, int32_t x, int32_t y) {
     box.minX = std::min(box.minX, x);

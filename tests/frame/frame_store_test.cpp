@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "frame/frame_store.h"
 #include "scene/frame_changed.h"
 #include "script_harness.h"
+#include "shell/window.h"
 
 namespace vela::testing {
 namespace {
@@ -144,10 +146,14 @@ TEST(DirtyBox, DrawingIntoAShownFrameMarksTheSpritesScreenArea) {
     EXPECT_LE(box.minY, 90);
     EXPECT_GE(box.maxY, 135);
     sprite.angle = 0;
-    // A sprite whose next link is itself stops the walk and says so in the title.
+    // A sprite whose next link is itself stops the walk and says so in the caption, keeping
+    // the title the scripts set.
     sprite.next = 1;
+    std::string title = engine.shell.windowTitle;
+    createMainWindow(engine);
     frameChanged(engine, frame, 0, 0);
-    EXPECT_EQ(engine.shell.windowTitle, ScriptHarness::cp932("スプライトリンクがループしています"));
+    EXPECT_EQ(h.platform.headlessWindow().caption, ScriptHarness::cp932("スプライトリンクがループしています"));
+    EXPECT_EQ(engine.shell.windowTitle, title);
 }
 
 }  // namespace
