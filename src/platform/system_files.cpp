@@ -67,23 +67,22 @@ std::string xdgDataHome() {
     return ".";
 }
 
+namespace {
+
 // The file a save replaces: the target of a symbolic link, so that the link stays a link.
 std::string replacedFile(const std::string& hostPath) {
     char resolved[PATH_MAX];
     return ::realpath(hostPath.c_str(), resolved) ? std::string(resolved) : hostPath;
 }
 
-WriteOutcome replaceFileAtomically(const std::string& linkOrFile, std::span<const uint8_t> bytes,
-                                   size_t mediumCapacity) {
-    std::string hostPath = replacedFile(linkOrFile);
-    struct stat existing {};
-    bool exists = ::stat(hostPath.c_str(), &existing) == 0;
-    // A file its owner made read-only cannot be opened for writing, so it is not replaced.
-    if (exists && ::access(hostPath.c_str(), W_OK) != 0) return WriteOutcome::CannotCreate;
+// Writes a new temporary file beside `path` with the permission bits `mode` (or the new-file
+// default when negative), flushes it and renames it over `path`.
+WriteOutcome writeThenRename(const std::string& path, std::span<const uint8_t> bytes, size_t mediumCapacity,
+                             int mode) {
     std::string temporaryPath;
-    int fd = createTemporary(hostPath, temporaryPath);
+    int fd = createTemporary(path, temporaryPath);
     if (fd < 0) return WriteOutcome::CannotCreate;
-    if (exists) ::fchmod(fd, existing.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
+    if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
     // A delayed write error (a full disk) may show only at fsync or close.
     bool complete = writeAll(fd, bytes, mediumCapacity) && ::fsync(fd) == 0;
     if (::close(fd) != 0) complete = false;
@@ -91,12 +90,28 @@ WriteOutcome replaceFileAtomically(const std::string& linkOrFile, std::span<cons
         ::unlink(temporaryPath.c_str());
         return WriteOutcome::ShortWrite;
     }
-    if (::rename(temporaryPath.c_str(), hostPath.c_str()) != 0) {
+    if (::rename(temporaryPath.c_str(), path.c_str()) != 0) {
         ::unlink(temporaryPath.c_str());
         return WriteOutcome::CannotCreate;
     }
-    syncFolder(folderOf(hostPath));
+    syncFolder(folderOf(path));
     return WriteOutcome::Ok;
+}
+
+}  // namespace
+
+WriteOutcome replaceFileAtomically(const std::string& linkOrFile, std::span<const uint8_t> bytes,
+                                   size_t mediumCapacity) {
+    std::string hostPath = replacedFile(linkOrFile);
+    struct stat existing {};
+    if (::stat(hostPath.c_str(), &existing) != 0) return writeThenRename(hostPath, bytes, mediumCapacity, -1);
+    // A file its owner made read-only cannot be opened for writing, so it is not replaced.
+    if (::access(hostPath.c_str(), W_OK) != 0) return WriteOutcome::CannotCreate;
+    return writeThenRename(hostPath, bytes, mediumCapacity, static_cast<int>(existing.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)));
+}
+
+WriteOutcome writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+    return writeThenRename(path, bytes, std::numeric_limits<size_t>::max(), -1);
 }
 
 }  // namespace vela::platform

@@ -18,12 +18,17 @@ std::string xdgDataHome();
 
 // Writes `bytes` to a new temporary file beside `hostPath`, flushes it to the medium and
 // renames it over `hostPath`; on any failure the temporary file is removed and `hostPath`
-// is left as it was. A file that may not be written is refused (CannotCreate) as opening it
-// for writing would be; a replaced file keeps its permissions, and a symbolic link its
-// place: the file it points to is replaced. `mediumCapacity` is how many bytes the medium takes before a write
-// fails: tests pass a small number to act out a full disk half-way through a save.
+// is left as it was. This is how the game saves: a file that may not be written is refused
+// (CannotCreate) as opening it for writing would be, a replaced file keeps its permissions,
+// and a symbolic link stays a link (the file it points to is replaced). `mediumCapacity` is
+// how many bytes the medium takes before a write fails: tests pass a small number to act out
+// a full disk half-way through a save.
 WriteOutcome replaceFileAtomically(const std::string& hostPath, std::span<const uint8_t> bytes,
                                    size_t mediumCapacity = std::numeric_limits<size_t>::max());
+
+// The same for the tools' output files: `path` itself is replaced (a symbolic link there is
+// not followed) by a new file with the default permissions.
+WriteOutcome writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 
 class SystemFiles final : public Files {
 public:

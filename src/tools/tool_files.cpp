@@ -5,6 +5,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/system_files.h"
+
 namespace vela::tools {
 
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
@@ -18,25 +20,7 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
 }
 
 bool writeWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
-    std::string temporary = path + ".partial";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return false;
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code renameError;
-    std::filesystem::rename(temporary, path, renameError);
-    if (renameError) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-    }
-    return !renameError;
+    return platform::writeFileAtomically(path, bytes) == platform::WriteOutcome::Ok;
 }
 
 }  // namespace vela::tools

@@ -12,8 +12,9 @@ namespace vela::tools {
 // None when the file cannot be read (missing, a folder, no permission).
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path);
 
-// Writes a temporary file beside `path` and renames it over `path`, so that a failure never
-// leaves a partial file. False on failure.
+// Writes a new temporary file beside `path` and renames it over `path`, so that a failure
+// never leaves a partial file and no other file is touched (a link at `path` is replaced, not
+// followed). False on failure.
 bool writeWholeFile(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace vela::tools

@@ -173,6 +173,19 @@ TEST_F(PackToolTest, ExtractRefusesNamesThatLeaveTheFolder) {
     EXPECT_FALSE(fs::exists(folder_.parent_path() / "evil"));
 }
 
+TEST_F(PackToolTest, WritingTouchesNoOtherFileThroughLinksOrLeftoverNames) {
+    write("victim", "outside");
+    write("out/g.partial", "precious");
+    fs::create_symlink(path("victim"), path("out/f.partial"));
+    writeArchive({{"f", "member f"}, {"g", "member g"}});
+    ASSERT_EQ(run({"extract", path("bad"), path("out")}), kExitSuccess) << err_.str();
+    EXPECT_EQ(read("out/f"), "member f");
+    EXPECT_EQ(read("out/g"), "member g");
+    EXPECT_EQ(read("victim"), "outside");
+    EXPECT_EQ(read("out/g.partial"), "precious");
+    EXPECT_TRUE(fs::is_symlink(path("out/f.partial")));
+}
+
 TEST_F(PackToolTest, NamesTheFileItCannotPackOrRead) {
     write("in/A.txt", "1");
     write("in/a.txt", "2");
