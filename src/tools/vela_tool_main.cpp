@@ -33,19 +33,27 @@ void printUsage(std::ostream& out) {
     }
 }
 
+// A listing that could not all be written (a full disk behind a redirection) is a failure.
+int checkedOutput(int status) {
+    std::cout.flush();
+    if (std::cout) return status;
+    std::cerr << "vela-tool: cannot write the output\n";
+    return vela::tools::kExitFailure;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
         printUsage(std::cout);
-        return vela::tools::kExitSuccess;
+        return checkedOutput(vela::tools::kExitSuccess);
     }
     for (const ToolCommand& command : kToolCommands) {
         if (arguments.empty() || arguments[0] != command.name) continue;
         int status = command.run(std::span(arguments).subspan(1), std::cout, std::cerr);
         if (status == vela::tools::kExitUsage) printUsage(std::cerr);
-        return status;
+        return checkedOutput(status);
     }
     if (!arguments.empty()) std::cerr << "vela-tool: unknown subcommand '" << arguments[0] << "'\n";
     printUsage(std::cerr);

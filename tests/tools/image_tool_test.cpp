@@ -181,6 +181,10 @@ TEST_F(ImageToolTest, TheVelaToolBinaryRunsTheSubcommand) {
     EXPECT_EQ(decodedPng("out.png").rgba, platform::readPng(read("in.png")).image.rgba);
     EXPECT_NE(quiet(tool + " image decode \"" + path("missing.bmp") + "\" \"" + path("x.png") + "\""), 0);
     EXPECT_FALSE(fs::exists(path("x.png")));
+    // Output that cannot be written (a full disk behind a redirection) fails the command.
+    if (fs::exists("/dev/full")) {
+        EXPECT_NE(quiet(tool + " --help > /dev/full"), 0);
+    }
 }
 
 }  // namespace
