@@ -10,9 +10,9 @@ namespace vela::platform {
 
 namespace {
 
-// Larger pictures are refused before any pixel memory is taken: no picture format of the
-// engine has sides beyond 16 bits, and 64 Mi pixels are 256 MiB of RGBA.
-constexpr png_uint_32 kMaxPngSide = 65535;
+// Larger pictures are refused before any pixel memory is taken: 64 Mi pixels are 256 MiB of
+// RGBA. Sides are not limited further here, so that the callers can say what they take.
+constexpr png_uint_32 kMaxPngSide = PNG_UINT_31_MAX;
 constexpr uint64_t kMaxPngPixels = uint64_t{64} << 20;
 constexpr size_t kMaxErrorText = 200;
 constexpr size_t kPngSignatureBytes = 8;
@@ -118,8 +118,10 @@ PngReadResult readPng(std::span<const uint8_t> file) {
     result.ok = readHeader(png, info, context, result.image);
     if (result.ok && static_cast<uint64_t>(result.image.width) * static_cast<uint64_t>(result.image.height) >
                          kMaxPngPixels) {
-        std::strncpy(context.error, "the picture is too large", kMaxErrorText);
-        result.ok = false;
+        png_destroy_read_struct(&png, &info, nullptr);
+        result.image = {};
+        result.error = "the picture is too large (at most " + std::to_string(kMaxPngPixels >> 20) + " Mi pixels)";
+        return result;
     }
     if (result.ok) {
         result.image.rgba.resize(static_cast<size_t>(result.image.width) * static_cast<size_t>(result.image.height) * 4);

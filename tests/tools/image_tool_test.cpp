@@ -126,6 +126,7 @@ TEST_F(ImageToolTest, DamagedOrUnsupportedInputExitsWithAMessageAndWritesNothing
     Bytes fourBitBmp = vela::testing::bmpFile(2, 4, {{0x12, 0}});
     Bytes shortBmp = vela::testing::bmpFile(2, 24, {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}});
     shortBmp.resize(shortBmp.size() - 8);
+    Bytes wideRow = platform::writePng(makePhotograph(65536, 1, false), 1).bytes;
 
     struct Case {
         const char* verb;
@@ -138,6 +139,7 @@ TEST_F(ImageToolTest, DamagedOrUnsupportedInputExitsWithAMessageAndWritesNothing
         {"encode", flippedPng, true, "damaged PNG"},
         {"encode", Bytes{'h', 'e', 'l', 'l', 'o'}, true, "not a PNG file"},
         {"encode", {}, false, "cannot read"},
+        {"encode", wideRow, true, "too large (at most 65535 pixels a side"},
         {"decode", cutFe, true, "damaged FE picture: its data ends before the last pixel"},
         {"decode", fc, true, "the engine draws nothing for a picture of the FC kind"},
         {"decode", fourBitBmp, true, "not 4"},
