@@ -109,6 +109,7 @@ bool parseLine(std::istringstream& words, const std::string& line, std::vector<T
         while (start < line.size() && line[start] == ' ') ++start;
         std::optional<std::string> typed = platform::utf8ToCp932(std::string_view(line).substr(start));
         if (!typed) return refuse(reason, "text holds characters code page 932 cannot show");
+        if (typed->empty()) return refuse(reason, "text needs characters to type");
         for (char byte : *typed) {
             events.push_back(TimedEvent{0, platform::characterEvent(platform::EventKind::Character, static_cast<uint8_t>(byte))});
         }
@@ -117,6 +118,9 @@ bool parseLine(std::istringstream& words, const std::string& line, std::vector<T
     } else {
         return refuse(reason, "unknown action '" + action + "'");
     }
+    // After the event only a comment may follow (text takes the whole rest of its line).
+    std::string rest;
+    if (action != "text" && words >> rest && rest[0] != '#') return refuse(reason, "unexpected '" + rest + "'");
     return true;
 }
 

@@ -127,13 +127,14 @@ bool loadReplay(const std::string& path, vela::InputReplay& replay) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
-    if (!file) {
+    std::error_code error;
+    if (!file || !std::filesystem::is_regular_file(path, error)) {
         std::fprintf(stderr, "vela: cannot read the input file '%s'\n", path.c_str());
         return false;
     }
-    std::string error;
-    if (!vela::parseInputReplay(text.str(), replay, error)) {
-        std::fprintf(stderr, "vela: %s: %s\n", path.c_str(), error.c_str());
+    std::string reason;
+    if (!vela::parseInputReplay(text.str(), replay, reason)) {
+        std::fprintf(stderr, "vela: %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
     return true;

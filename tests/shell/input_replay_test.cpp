@@ -47,6 +47,9 @@ TEST(InputReplay, AWrongLineIsNamedWithItsNumber) {
         "100 key nokey press\n",  // no such key
         "100 key a twice\n",      // neither down, up nor press
         "200 move 1 1\n100 move 2 2\n",  // back in time
+        "100 move 1 2 3\n",      // a word too many (a comment starts with #)
+        "100 close now\n",
+        "100 text\n",            // nothing to type
     };
     for (const char* text : wrong) {
         InputReplay replay;
