@@ -192,9 +192,13 @@ int main(int argc, char** argv) {
     vela::platform::HeadlessOptions options;
     options.virtualClock = line.virtualClock;
     options.openDocuments = !line.headless;  // shellexec opens documents only in a real session
-    options.audioOut = line.audioOut;
+    options.audioOut = window ? std::string() : line.audioOut;  // the sound of a window is heard
     vela::platform::HeadlessPlatform headless(options);
     vela::platform::Platform& platform = window ? static_cast<vela::platform::Platform&>(*window) : headless;
+    if (!window && !headless.headlessSound().wavFileWritable()) {
+        std::fprintf(stderr, "vela: cannot write the sound file '%s'\n", line.audioOut.c_str());
+        return 1;
+    }
 
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();

@@ -141,6 +141,10 @@ TEST(DemoGame, CommandLineErrors) {
     EXPECT_NE(DemoRun("--run-ms soon").status, 0);
     EXPECT_NE(DemoRun("--no-such-option").status, 0);
     EXPECT_EQ(DemoRun("--headless --virtual-clock --run-ms 300").status, 0);
+    DemoRun unwritableSound("--headless --virtual-clock --run-ms 300 --audio-out /nonexistent-folder/mix.wav");
+    EXPECT_NE(unwritableSound.status, 0);
+    EXPECT_NE(unwritableSound.output().find("cannot write the sound file"), std::string::npos)
+        << unwritableSound.output();
 }
 
 }  // namespace

@@ -98,6 +98,13 @@ void HeadlessSoundDevice::setClock(Clock& clock, bool isVirtual, std::string wav
     clock_ = &clock;
     virtualClock_ = isVirtual;
     wavPath_ = std::move(wavPath);
+    // Made at once, so that a path that cannot be written is known before the game runs and
+    // a game that plays nothing still leaves a (silent) WAV file.
+    if (!wavPath_.empty()) {
+        std::ofstream file(wavPath_, std::ios::binary | std::ios::trunc);
+        if (file) writeWavHeader(file, 0);
+        wavWritable_ = static_cast<bool>(file);
+    }
 }
 
 SoundResult HeadlessSoundDevice::open() {

@@ -33,6 +33,9 @@ public:
     // The clock to follow: virtual (mixed when clockMoved reports it) or real (mixed by a
     // thread of the device's own). `wavPath` empty: no file.
     void setClock(Clock& clock, bool isVirtual, std::string wavPath);
+    // Whether the WAV file given to setClock could be made (it holds no sound until the game
+    // opens the device); true without one.
+    bool wavFileWritable() const { return wavWritable_; }
     // The virtual clock has moved to `ticks`: mixes up to there.
     void clockMoved(int64_t ticks);
 
@@ -65,6 +68,7 @@ private:
     Clock* clock_ = nullptr;
     bool virtualClock_ = true;
     std::string wavPath_;
+    bool wavWritable_ = true;
     std::ofstream wavFile_;
     uint64_t wavDataBytes_ = 0;
 
