@@ -289,30 +289,57 @@ int extractArchive(const std::string& base, const fs::path& outFolder, bool forc
         relativePaths.push_back(std::move(*relative));
     }
 
-    Progress progress(err, "extracted");
-    for (size_t i = 0; i < relativePaths.size(); ++i) {
+    // A file where another member needs a folder is found before anything is written too.
+    for (const fs::path& target : targets) {
+        for (fs::path folder = target.parent_path(); folder != outFolder && folder.has_relative_path();
+             folder = folder.parent_path()) {
+            std::error_code error;
+            bool fileThere = fs::exists(fs::symlink_status(folder, error)) && !fs::is_directory(folder, error);
+            if (targets.count(folder) || fileThere) {
+                return fail(err, shownPath(target) + " needs a folder where " + shownPath(folder) + " is a file");
+            }
+        }
+    }
+
+    // Every member is unpacked once before any is written, so that a damaged one leaves the
+    // output folder as it was; then again to be written, one at a time.
+    auto unpack = [&](size_t i) -> std::optional<std::vector<uint8_t>> {
         const ArchiveEntry& entry = archive->entries[i];
         std::string shownName = "member '" + platform::cp932ToUtf8((*names)[i]) + "' of " + shownPath(base + ".det");
         if (uint64_t{entry.dataOffset} + entry.storedSize > archive->data.size()) {
-            return fail(err, shownName + " is damaged: its stored bytes lie outside the file");
+            fail(err, shownName + " is damaged: its stored bytes lie outside the file");
+            return std::nullopt;
         }
         if (archiveOutputCapacity(entry.storedSize, entry.unpackedSize) > kMaxMemberSize) {
-            return fail(err, shownName + " is damaged: its unpacked size is larger than 2 GiB");
+            fail(err, shownName + " is damaged: its unpacked size is larger than 2 GiB");
+            return std::nullopt;
         }
         std::span<const uint8_t> stored(archive->data.data() + entry.dataOffset, entry.storedSize);
         Decompression unpacked = decompressArchiveData(stored, entry.unpackedSize);
         if (unpacked.fault == DecompressionFault::ReferenceBeforeStart) {
-            return fail(err, shownName + " is damaged: a back-reference reaches before the start");
+            fail(err, shownName + " is damaged: a back-reference reaches before the start");
+            return std::nullopt;
         }
         if (unpacked.fault == DecompressionFault::EscapeAtEnd) {
-            return fail(err, shownName + " is damaged: its stored bytes end inside an escape");
+            fail(err, shownName + " is damaged: its stored bytes end inside an escape");
+            return std::nullopt;
         }
+        return std::move(unpacked.bytes);
+    };
+    for (size_t i = 0; i < relativePaths.size(); ++i) {
+        if (!unpack(i)) return kExitFailure;
+    }
+
+    Progress progress(err, "extracted");
+    for (size_t i = 0; i < relativePaths.size(); ++i) {
+        std::optional<std::vector<uint8_t>> bytes = unpack(i);
+        if (!bytes) return kExitFailure;
         fs::path target = outFolder / relativePaths[i];
         std::error_code error;
         fs::create_directories(target.parent_path(), error);
         if (error) return fail(err, "cannot make the folder " + shownPath(target.parent_path()));
-        if (!writeWholeFile(target.string(), unpacked.bytes)) return fail(err, "cannot write " + shownPath(target));
-        progress.add(unpacked.bytes.size());
+        if (!writeWholeFile(target.string(), *bytes)) return fail(err, "cannot write " + shownPath(target));
+        progress.add(bytes->size());
     }
     return kExitSuccess;
 }

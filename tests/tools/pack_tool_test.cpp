@@ -173,6 +173,21 @@ TEST_F(PackToolTest, ExtractRefusesNamesThatLeaveTheFolder) {
     EXPECT_FALSE(fs::exists(folder_.parent_path() / "evil"));
 }
 
+TEST_F(PackToolTest, AFailingExtractionWritesNothing) {
+    writeArchive({{"a.txt", "fine"}, {"b.txt", "also fine"}});
+    std::string data = read("bad.det");
+    data.back() = '\xFF';  // the last member's stored bytes now end inside an escape
+    write("bad.det", data);
+    EXPECT_EQ(run({"extract", path("bad"), path("out")}), kExitFailure);
+    EXPECT_NE(err_.str().find("end inside an escape"), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(path("out/a.txt")));
+
+    writeArchive({{"a", "a file"}, {"a\\b", "in a folder a"}});
+    EXPECT_EQ(run({"extract", path("bad"), path("out2")}), kExitFailure);
+    EXPECT_NE(err_.str().find("is a file"), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(path("out2/a")));
+}
+
 TEST_F(PackToolTest, WritingTouchesNoOtherFileThroughLinksOrLeftoverNames) {
     write("victim", "outside");
     write("out/g.partial", "precious");
