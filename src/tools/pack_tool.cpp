@@ -276,6 +276,12 @@ int extractArchive(const std::string& base, const fs::path& outFolder, bool forc
         std::optional<fs::path> relative = memberPath(name, problem);
         std::string shownName = "member '" + platform::cp932ToUtf8(name) + "' of " + shownPath(base + ".nme");
         if (!relative) return fail(err, shownName + " " + problem + "; nothing extracted");
+        // Some characters have two codes (the NEC and IBM selections); back from UTF-8 they
+        // take one, and a repacked member under the other would no longer be found.
+        if (platform::utf8ToCp932(platform::cp932ToUtf8(name)) != std::string(name)) {
+            err << "vela-tool: warning: " << shownName
+                << " has a character with two codes: packed again, its name would change\n";
+        }
         if (std::optional<fs::path> link = linkOnTheWay(outFolder, *relative)) {
             return fail(err, shownName + " would be written through the symbolic link " + shownPath(*link));
         }

@@ -173,6 +173,13 @@ TEST_F(PackToolTest, ExtractRefusesNamesThatLeaveTheFolder) {
     EXPECT_FALSE(fs::exists(folder_.parent_path() / "evil"));
 }
 
+TEST_F(PackToolTest, ExtractWarnsOfANameThatWouldNotComeBackTheSame) {
+    writeArchive({{"\xED\x40.txt", "a character of the NEC selection"}, {"plain.txt", "x"}});
+    ASSERT_EQ(run({"extract", path("bad"), path("out")}), kExitSuccess) << err_.str();
+    EXPECT_NE(err_.str().find("warning: member '"), std::string::npos) << err_.str();
+    EXPECT_EQ(err_.str().find("plain.txt"), std::string::npos) << err_.str();
+}
+
 TEST_F(PackToolTest, AFailingExtractionWritesNothing) {
     writeArchive({{"a.txt", "fine"}, {"b.txt", "also fine"}});
     std::string data = read("bad.det");
