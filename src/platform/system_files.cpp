@@ -76,15 +76,16 @@ std::string replacedFile(const std::string& hostPath) {
 }
 
 // Writes a new temporary file beside `path` with the permission bits `mode` (or the new-file
-// default when negative), flushes it and renames it over `path`.
+// default when negative) and renames it over `path`; `durable`: flushed to the medium first,
+// and the rename after it.
 WriteOutcome writeThenRename(const std::string& path, std::span<const uint8_t> bytes, size_t mediumCapacity,
-                             int mode) {
+                             int mode, bool durable) {
     std::string temporaryPath;
     int fd = createTemporary(path, temporaryPath);
     if (fd < 0) return WriteOutcome::CannotCreate;
     if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
     // A delayed write error (a full disk) may show only at fsync or close.
-    bool complete = writeAll(fd, bytes, mediumCapacity) && ::fsync(fd) == 0;
+    bool complete = writeAll(fd, bytes, mediumCapacity) && (!durable || ::fsync(fd) == 0);
     if (::close(fd) != 0) complete = false;
     if (!complete) {
         ::unlink(temporaryPath.c_str());
@@ -94,7 +95,7 @@ WriteOutcome writeThenRename(const std::string& path, std::span<const uint8_t> b
         ::unlink(temporaryPath.c_str());
         return WriteOutcome::CannotCreate;
     }
-    syncFolder(folderOf(path));
+    if (durable) syncFolder(folderOf(path));
     return WriteOutcome::Ok;
 }
 
@@ -104,14 +105,15 @@ WriteOutcome replaceFileAtomically(const std::string& linkOrFile, std::span<cons
                                    size_t mediumCapacity) {
     std::string hostPath = replacedFile(linkOrFile);
     struct stat existing {};
-    if (::stat(hostPath.c_str(), &existing) != 0) return writeThenRename(hostPath, bytes, mediumCapacity, -1);
+    if (::stat(hostPath.c_str(), &existing) != 0) return writeThenRename(hostPath, bytes, mediumCapacity, -1, true);
     // A file its owner made read-only cannot be opened for writing, so it is not replaced.
     if (::access(hostPath.c_str(), W_OK) != 0) return WriteOutcome::CannotCreate;
-    return writeThenRename(hostPath, bytes, mediumCapacity, static_cast<int>(existing.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)));
+    auto permissions = static_cast<int>(existing.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
+    return writeThenRename(hostPath, bytes, mediumCapacity, permissions, true);
 }
 
 WriteOutcome writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-    return writeThenRename(path, bytes, std::numeric_limits<size_t>::max(), -1);
+    return writeThenRename(path, bytes, std::numeric_limits<size_t>::max(), -1, false);
 }
 
 }  // namespace vela::platform

@@ -26,8 +26,9 @@ std::string xdgDataHome();
 WriteOutcome replaceFileAtomically(const std::string& hostPath, std::span<const uint8_t> bytes,
                                    size_t mediumCapacity = std::numeric_limits<size_t>::max());
 
-// The same for the tools' output files: `path` itself is replaced (a symbolic link there is
-// not followed) by a new file with the default permissions.
+// The same for the tools' output files, without waiting for the medium (an extraction
+// writes thousands of them): `path` itself is replaced (a symbolic link there is not
+// followed) by a new file with the default permissions.
 WriteOutcome writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 
 class SystemFiles final : public Files {
