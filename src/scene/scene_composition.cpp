@@ -65,14 +65,20 @@ bool clipToDirtyBox(const DirtyBox& box, CopyRect& rect) {
 
 // Calls place(x, y) for each screen position the sprite is drawn at: its own, wrapped into the
 // screen, and one screen to the left and upwards again when it wraps.
+// The sprite's place on the screen, taken into the screen along each side it wraps on.
+ScreenPoint wrappedPosition(const Scene& scene, const Sprite& sprite) {
+    ScreenPoint at = screenPosition(scene, sprite);
+    if (sprite.attr & kWrapHorizontally) at.x = wrapInto(at.x, scene.screen->width);
+    if (sprite.attr & kWrapVertically) at.y = wrapInto(at.y, scene.screen->height);
+    return at;
+}
+
 template <class Place>
 void forEachPlacement(const Scene& scene, const Sprite& sprite, Place place) {
     const Frame& screen = *scene.screen;
-    ScreenPoint at = screenPosition(scene, sprite);
+    ScreenPoint at = wrappedPosition(scene, sprite);
     bool wrapX = sprite.attr & kWrapHorizontally;
     bool wrapY = sprite.attr & kWrapVertically;
-    if (wrapX) at.x = wrapInto(at.x, screen.width);
-    if (wrapY) at.y = wrapInto(at.y, screen.height);
     place(at.x, at.y);
     if (wrapX) place(at.x - screen.width, at.y);
     if (wrapY) place(at.x, at.y - screen.height);
@@ -234,7 +240,7 @@ void drawSprite(Engine& engine, const Sprite& sprite, int32_t mode) {
     int64_t opacity = spriteOpacity(scene, sprite);
     if (opacity <= 0) return;
     if (Frame* mask = sprite.maskFrame >= 0 ? frameAt(engine.frames, sprite.maskFrame) : nullptr) {
-        ScreenPoint origin = screenPosition(scene, sprite);  // not wrapped
+        ScreenPoint origin = wrappedPosition(scene, sprite);  // taken into the screen, but not repeated
         return drawMasked(engine, *frame, *mask, sprite, origin.x, origin.y);
     }
     forEachPlacement(scene, sprite, [&](int32_t x, int32_t y) { drawCopy(engine, *frame, sprite, x, y, opacity, mode); });

@@ -83,6 +83,19 @@ TEST_F(SceneComposition, WithoutAFrameTheFirstSpriteLeavesNothingOpaqueAndNoWave
     }
 }
 
+TEST_F(SceneComposition, AMaskedWrappingSpriteIsTakenIntoTheScreenButNotRepeated) {
+    makeScreen(1);
+    makeFrame(0, 20, 1, 32, 0, kRed);
+    makeFrame(1, 20, 1, 8, 0, 0xFF);  // the mask: the sprite shows through everywhere
+    step(call("spset", {0, 0, 0, 0, 0, 0}) + spmove(0, 1, -10, 0, 0, 0, 0) + call("spatr", {0, 1, 255, 0, 1}));
+    compose();
+    auto red = [&](int32_t x) { return screenPixel(x, 0) >> 16 & 0xFF; };
+    EXPECT_GT(red(630), 0xF0u);  // mixed by the mask: nearly the sprite's red
+    EXPECT_GT(red(639), 0xF0u);
+    EXPECT_EQ(screenPixel(0, 0), 0u);
+    EXPECT_EQ(screenPixel(9, 0), 0u);
+}
+
 TEST_F(SceneComposition, AWavingSpriteOfSourceHeightZeroShowsItsFirstRowInEveryRow) {
     makeScreen(1);
     // Set while its frame does not exist yet, the sprite keeps a source size of 0 × 0.
