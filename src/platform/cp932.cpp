@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace vela::platform {
 
@@ -41,6 +42,15 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
 }
 
 }  // namespace
+
+bool codePage932Available() {
+    for (auto [to, from] : {std::pair{"UTF-8", "CP932"}, std::pair{"CP932", "UTF-8"}}) {
+        iconv_t cd = iconv_open(to, from);
+        if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+        iconv_close(cd);
+    }
+    return true;
+}
 
 std::string cp932ToUtf8(std::string_view cp932) {
     return convert("UTF-8", "CP932", cp932, std::string_view("\xEF\xBF\xBD")).value_or(std::string());

@@ -63,7 +63,7 @@ std::string resolveHostPath(const std::string& base, std::string_view scriptPath
     for (const std::string& component : splitScriptPath(scriptPath)) {
         // Host file names are UTF-8; a name that is not valid code page 932 stays as bytes.
         std::string hostName = platform::cp932ToUtf8(component);
-        if (hostName.find("\xEF\xBF\xBD") != std::string::npos) hostName = component;
+        if (hostName.empty() || hostName.find("\xEF\xBF\xBD") != std::string::npos) hostName = component;
         if (resolving && component != "." && component != "..") {
             std::string existing = findEntry(path, hostName);
             if (existing.empty()) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "platform/cp932.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/png_image.h"
 #include "platform/sdl/sdl_platform.h"
@@ -169,6 +170,10 @@ int main(int argc, char** argv) {
     if (!parseCommandLine(argc, argv, line)) {
         std::fputs(kUsage, stderr);
         return 2;
+    }
+    if (!vela::platform::codePage932Available()) {
+        std::fprintf(stderr, "vela: %s", vela::platform::kNoCodePage932);
+        return 1;
     }
     std::error_code error;
     std::filesystem::path folder = std::filesystem::absolute(line.gameFolder, error);

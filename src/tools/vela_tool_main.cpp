@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp932.h"
 #include "tools/image_tool.h"
 #include "tools/pack_tool.h"
 #include "tools/save_tool.h"
@@ -45,6 +46,10 @@ int checkedOutput(int status) {
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    if (!vela::platform::codePage932Available()) {
+        std::cerr << "vela-tool: " << vela::platform::kNoCodePage932;
+        return vela::tools::kExitFailure;
+    }
     if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
         printUsage(std::cout);
         return checkedOutput(vela::tools::kExitSuccess);
