@@ -10,7 +10,16 @@ namespace {
 constexpr const char* kPlatformOnlyHeaders[] = {
     "<SDL", "<unistd.h>", "<sys/", "<windows.h>", "<iconv.h>", "<dirent.h>", "<fcntl.h>", "<pthread.h>",
     "<dlfcn.h>", "<fontconfig/", "<ft2build.h>", "<vorbis/", "<ogg/", "<fluidsynth", "<libav", "<time.h>",
+    "<png.h>", "<GL/", "<pwd.h>", "<signal.h>", "<poll.h>", "<sched.h>", "<cpuid.h>", "<pixman",
 };
+
+// An include directive, however it is spaced ("#include", "  # include" inside an #if).
+bool isInclude(const std::string& line) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return false;
+    at = line.find_first_not_of(" \t", at + 1);
+    return at != std::string::npos && line.compare(at, 7, "include") == 0;
+}
 
 TEST(PlatformRule, NothingOutsideThePlatformLayerIncludesSystemHeaders) {
     namespace fs = std::filesystem;
@@ -23,7 +32,7 @@ TEST(PlatformRule, NothingOutsideThePlatformLayerIncludesSystemHeaders) {
         std::ifstream file(entry.path());
         std::string line;
         for (int number = 1; std::getline(file, line); ++number) {
-            if (line.rfind("#include", 0) != 0) continue;
+            if (!isInclude(line)) continue;
             for (const char* header : kPlatformOnlyHeaders) {
                 EXPECT_EQ(line.find(header), std::string::npos) << relative << ":" << number << ": " << line;
             }
