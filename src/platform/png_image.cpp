@@ -116,13 +116,9 @@ PngReadResult readPng(std::span<const uint8_t> file) {
         return result;
     }
     result.ok = readHeader(png, info, context, result.image);
-    if (result.ok && static_cast<uint64_t>(result.image.width) * static_cast<uint64_t>(result.image.height) >
-                         kMaxPngPixels) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        result.image = {};
-        result.error = "the picture is too large (at most " + std::to_string(kMaxPngPixels >> 20) + " Mi pixels)";
-        return result;
-    }
+    bool tooLarge = result.ok && static_cast<uint64_t>(result.image.width) *
+                                         static_cast<uint64_t>(result.image.height) > kMaxPngPixels;
+    if (tooLarge) result.ok = false;
     if (result.ok) {
         result.image.rgba.resize(static_cast<size_t>(result.image.width) * static_cast<size_t>(result.image.height) * 4);
         std::vector<png_bytep> rows = rowPointers(result.image.rgba.data(), result.image.width, result.image.height);
@@ -131,7 +127,8 @@ PngReadResult readPng(std::span<const uint8_t> file) {
     png_destroy_read_struct(&png, &info, nullptr);
     if (!result.ok) {
         result.image = {};
-        result.error = std::string("damaged PNG: ") + context.error;
+        result.error = tooLarge ? "the picture is too large (at most " + std::to_string(kMaxPngPixels >> 20) + " Mi pixels)"
+                                : std::string("damaged PNG: ") + context.error;
     }
     return result;
 }

@@ -63,8 +63,6 @@ bool clipToDirtyBox(const DirtyBox& box, CopyRect& rect) {
     return true;
 }
 
-// Calls place(x, y) for each screen position the sprite is drawn at: its own, wrapped into the
-// screen, and one screen to the left and upwards again when it wraps.
 // The sprite's place on the screen, taken into the screen along each side it wraps on.
 ScreenPoint wrappedPosition(const Scene& scene, const Sprite& sprite) {
     ScreenPoint at = screenPosition(scene, sprite);
@@ -73,6 +71,8 @@ ScreenPoint wrappedPosition(const Scene& scene, const Sprite& sprite) {
     return at;
 }
 
+// Calls place(x, y) for each screen position the sprite is drawn at: its own, wrapped into the
+// screen, and one screen to the left and upwards again when it wraps.
 template <class Place>
 void forEachPlacement(const Scene& scene, const Sprite& sprite, Place place) {
     const Frame& screen = *scene.screen;
