@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,6 +14,10 @@ namespace {
 // Set on a thread while it works on a part: a part that shares out parts itself runs them inline.
 thread_local bool insidePart = false;
 
+// How long the calling thread spins for the last parts before it sleeps: waking a sleeping
+// thread takes tens of microseconds on virtual machines, longer than many a last part.
+constexpr auto kFinishSpin = std::chrono::microseconds(200);
+
 // One caller at a time uses the threads; a second caller meanwhile works on its own.
 class Workers {
 public:
@@ -21,7 +25,11 @@ public:
         static Workers workers(std::min<int32_t>(kMaxWorkerThreads, cores()) - 1);
         return workers;
     }
-    static int32_t cores() { return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())); }
+    // Read once: the system answers from a file, which costs tens of microseconds a call.
+    static int32_t cores() {
+        static const int32_t count = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+        return count;
+    }
 
     // Runs part(0) .. part(parts - 1) on the workers and the calling thread; false (nothing
     // run) when another caller has the workers.
@@ -32,26 +40,26 @@ public:
             job_ = &part;
             parts_ = parts;
             next_ = 0;
-            unfinished_ = parts;
-            ++generation_;
+            unfinished_.store(parts);
         }
-        wake_.notify_all();
+        // One worker is woken, and it wakes the next: a wake-up costs the waker several
+        // microseconds, which the calling thread then spends on its own parts.
+        generation_.fetch_add(1);
+        generation_.notify_one();
         workOnParts();
+        waitForUnfinished();
         {
-            std::unique_lock<std::mutex> hold(lock_);
-            done_.wait(hold, [&] { return unfinished_ == 0; });
-            job_ = nullptr;
+            std::lock_guard<std::mutex> hold(lock_);
+            job_ = nullptr;  // a worker that wakes late finds nothing to do
         }
         busy_.store(false);
         return true;
     }
 
     ~Workers() {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
+        stopping_.store(true);
+        generation_.fetch_add(1);
+        generation_.notify_all();
     }  // the threads join as they go
 
 private:
@@ -60,43 +68,52 @@ private:
     }
 
     void wait() {
-        uint64_t seen = 0;
+        uint32_t seen = generation_.load();
         for (;;) {
-            {
-                std::unique_lock<std::mutex> hold(lock_);
-                wake_.wait(hold, [&] { return stopping_ || generation_ != seen; });
-                if (stopping_) return;
-                seen = generation_;
-            }
+            generation_.wait(seen);
+            if (stopping_.load()) return;
+            seen = generation_.load();
             workOnParts();
         }
     }
 
-    // Takes the next part not yet taken until none is left.
+    // Takes the next part not yet taken until none is left; the first taken passes the
+    // wake-up on to the next sleeping worker while parts remain for it.
     void workOnParts() {
-        for (;;) {
+        for (bool first = true;; first = false) {
             int32_t part = 0;
             const std::function<void(int32_t)>* job = nullptr;
+            bool moreLeft = false;
             {
                 std::lock_guard<std::mutex> hold(lock_);
                 if (!job_ || next_ >= parts_) return;
                 part = next_++;
                 job = job_;
+                moreLeft = next_ < parts_;
             }
+            if (first && moreLeft) generation_.notify_one();
             insidePart = true;
             (*job)(part);
             insidePart = false;
-            std::lock_guard<std::mutex> hold(lock_);
-            if (--unfinished_ == 0) done_.notify_all();
+            if (unfinished_.fetch_sub(1) == 1) unfinished_.notify_all();
         }
     }
 
-    std::mutex lock_;
-    std::condition_variable wake_, done_;
+    void waitForUnfinished() {
+        auto spinEnd = std::chrono::steady_clock::now() + kFinishSpin;
+        while (std::chrono::steady_clock::now() < spinEnd) {
+            if (unfinished_.load() == 0) return;
+            std::this_thread::yield();
+        }
+        for (int32_t left = unfinished_.load(); left != 0; left = unfinished_.load()) unfinished_.wait(left);
+    }
+
+    std::mutex lock_;  // guards the job and its parts
     const std::function<void(int32_t)>* job_ = nullptr;
-    int32_t parts_ = 0, next_ = 0, unfinished_ = 0;
-    uint64_t generation_ = 0;
-    bool stopping_ = false;
+    int32_t parts_ = 0, next_ = 0;
+    std::atomic<int32_t> unfinished_{0};
+    std::atomic<uint32_t> generation_{0};  // 32 bits: the size the system waits on directly
+    std::atomic<bool> stopping_{false};
     std::atomic<bool> busy_{false};
     std::vector<std::jthread> threads_;  // last: they stop before the rest goes
 };
