@@ -67,13 +67,14 @@ private:
         for (int32_t i = 0; i < count; ++i) threads_.emplace_back([this] { wait(); });
     }
 
+    // The generation is read before stopping_ is checked: the stop sets stopping_ before it
+    // moves the generation, so a generation read after the stop comes with the stop seen.
     void wait() {
         uint32_t seen = generation_.load();
-        for (;;) {
+        while (!stopping_.load()) {
             generation_.wait(seen);
-            if (stopping_.load()) return;
             seen = generation_.load();
-            workOnParts();
+            if (!stopping_.load()) workOnParts();
         }
     }
 
