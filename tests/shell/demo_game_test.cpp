@@ -120,10 +120,13 @@ void expectLastScreen(const std::string& input) {
 // Two stripes by the yellow button, one by Return, then Escape.
 TEST(DemoGame, AReplayedPlayerGivesTheExpectedLastScreen) { expectLastScreen("demo-clicks"); }
 
-// The pieces of keys 1 to 3 caught in the middle: the masked transition, the zoom and
-// mosaic, the turning picture over its perspective floor.
+// The pieces of keys 1 to 3 and 6 caught in the middle: the masked transition, the zoom and
+// mosaic, the turning picture over its perspective floor, and the glow brightening the
+// rippled lake.
 TEST(DemoGame, TheTransitionsShowTheExpectedPictures) {
-    for (const char* input : {"demo-transition", "demo-zoom", "demo-rotation"}) expectLastScreen(input);
+    for (const char* input : {"demo-transition", "demo-zoom", "demo-rotation", "demo-effects"}) {
+        expectLastScreen(input);
+    }
 }
 
 TEST(DemoGame, TraceNamesEveryCommandWithTaskScriptAndPosition) {
