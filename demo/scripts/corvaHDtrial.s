@@ -1,6 +1,8 @@
 ; The demo game's main script. It shows what the script engine does: a second task that
 ; counts in a global variable, a function with arguments, an array, strings with
-; insertions, a save slot, a file from an archive, and message boxes that report it all.
+; insertions, a save slot, a file from an archive, maths, seeded random numbers, value types,
+; arguments by reference and counted, a plain file written and read back, the task's own
+; number and text, and message boxes that report it all.
 
 .var counter 100            ; shared with worker.s, which fixes the same number
 
@@ -141,6 +143,298 @@ filled: var last            ; the last element, right-aligned and zero-padded
         cmd strlen
         var greeting
         str "“{}” has {} bytes; its first word is “{}”"
+        call report
+
+; Maths on reals, shown with six decimals. The insertions take the values last pushed first,
+; so each line's results are pushed from its last to its first.
+        int 10
+        cmd log
+        int 1
+        cmd exp
+        int 2
+        int 10
+        cmd pow
+        int 2
+        cmd pi              ; 2 × π
+        int 1               ; atan2(y, x): the angle of the point (1, 1)
+        int 1
+        cmd atan2
+        int 2
+        cmd sqrt
+        str "maths: sqrt(2) = {}, atan2(1, 1) = {}, pi(2) = {}, pow(2, 10) = {}, exp(1) = {}, log(10) = {}"
+        call report
+        int 1
+        cmd atan
+        int -1
+        cmd acos
+        real 0.5
+        cmd asin
+        real 0.25
+        cmd pi
+        cmd tan
+        int 1
+        cmd pi
+        cmd cos
+        real 0.5
+        cmd pi
+        cmd sin
+        str "trigonometry: sin(pi(0.5)) = {}, cos(pi(1)) = {}, tan(pi(0.25)) = {}, asin(0.5) = {}, acos(-1) = {}, atan(1) = {}"
+        call report
+; abs and sgn keep an integer an integer and a real a real; ceil gives integers; rgb limits
+; each part to 0 to 255.
+        int 300
+        int -5
+        int 16
+        cmd rgb
+        int 240
+        int 200
+        int 80
+        cmd rgb
+        real -2.5
+        cmd ceil
+        real 2.1
+        cmd ceil
+        real 0.25
+        cmd sgn
+        int -3
+        cmd sgn
+        real -2.5
+        cmd abs
+        int -7
+        cmd abs
+        str "signs and rounding: abs(-7) = {}, abs(-2.5) = {}, sgn(-3) = {}, sgn(0.25) = {}, ceil(2.1) = {}, ceil(-2.5) = {}, rgb(240, 200, 80) = {}, rgb(300, -5, 16) = {}"
+        call report
+
+; Random numbers, seeded so that every run draws the same ones: seeded again with the same
+; number, the generator gives the same numbers again.
+        int 2026
+        cmd srand
+        var roll1
+        int 100
+        cmd rnd
+        op =
+        op ;
+        var roll2
+        int 100
+        cmd rnd
+        op =
+        op ;
+        var die             ; a die: 1 to 6
+        int 6
+        cmd rnd
+        int 1
+        op +
+        op =
+        op ;
+        var share           ; a real from 0 up to 10
+        int 10
+        cmd frnd
+        op =
+        op ;
+        int 2026
+        cmd srand
+        var same            ; the same four draws once more
+        int 100
+        cmd rnd
+        var roll1
+        op ==
+        int 100
+        cmd rnd
+        var roll2
+        op ==
+        op &&
+        int 6
+        cmd rnd
+        int 1
+        op +
+        var die
+        op ==
+        op &&
+        int 10
+        cmd frnd
+        var share
+        op ==
+        op &&
+        op =
+        op ;
+        int 0
+        cmd rnd
+        str "random numbers after srand(2026): rnd(100) = {$roll1} and {$roll2}, a die (rnd(6) + 1) = {$die}, frnd(10) = {$share}, rnd(0) = {}; after srand(2026) again the same: {$same}"
+        call report
+
+; Strings are bytes: ア is 0x83 0x41, and its second byte is an “A”. asc reads any byte,
+; strstr finds only a match that starts on a character, and mid writes a byte (か is 0x82 0xA9,
+; が is 0x82 0xAA).
+        var kana
+        str "かな"
+        op =
+        op ;
+        var kana
+        int 1
+        int 0xAA
+        cmd mid
+        var kana
+        str "アA"
+        str "A"
+        cmd strstr
+        var greeting
+        str "vela"
+        cmd strstr
+        str "アA"
+        int 1
+        cmd asc
+        str "アA"
+        int 0
+        cmd asc
+        str "strings: asc(“アA”, 0) = {}, asc(“アA”, 1) = {}; strstr finds “vela” in “{$greeting}” at byte {} and “A” in “アA” at byte {}, not inside ア; mid writes 0xAA into byte 1 of “かな”: “{}”"
+        call report
+
+; Values: typeof gives a value's type code, varpool -1 the size of the value pool.
+        var pool_size
+        int -1
+        cmd varpool
+        op =
+        op ;
+        lab report          ; a label difference
+        lab multiply
+        op -
+        cmd typeof
+        lab report
+        cmd typeof
+        void
+        cmd typeof
+        str "あ"
+        cmd typeof
+        real 1.5
+        cmd typeof
+        int 42
+        cmd typeof
+        str "values: typeof gives {} for 42, {} for 1.5, {} for “あ”, {} for void, {} for a label, {} for a label difference; the value pool has {$pool_size} cells"
+        call report
+; Arrays: dimsize gives the columns (0) and the rows (1); find looks for a value in a
+; one-dimensional array from an index on.
+        var grid            ; 2 rows of 3 columns
+        int 2
+        int -3
+        cmd dim
+        var grid            ; not one-dimensional: -2
+        int 0
+        int 0
+        cmd find
+        var squares         ; 9 from element 4 on: none
+        int 9
+        int 4
+        cmd find
+        var squares         ; 9 from the start: squares[3]
+        int 9
+        int 0
+        cmd find
+        var grid
+        int 1
+        cmd dimsize
+        var grid
+        int 0
+        cmd dimsize
+        var squares
+        int 1
+        cmd dimsize
+        var squares
+        int 0
+        cmd dimsize
+        str "arrays: the squares have {} columns and {} rows, the grid {} columns and {} rows; find(squares, 9, 0) = {}, find(squares, 9, 4) = {}, find(grid, 0, 0) = {}"
+        call report
+
+; Arguments: swap takes its two by reference and exchanges the caller's variables; sum_of
+; counts what it was given with argc, which counts the destination the caller pushed first too.
+        var left
+        str "left"
+        op =
+        op ;
+        var right
+        str "right"
+        op =
+        op ;
+        var left
+        var right
+        call swap
+        var total
+        int 1
+        int 2
+        int 3
+        int 4
+        call sum_of
+        op =
+        op ;
+        str "arguments: after swap(left, right) left = {$left} and right = {$right}; sum_of(1, 2, 3, 4) = {$total}, with argc = {$sum_count} at its start"
+        call report
+
+; A plain file in the save folder, written with fwrite and read back with fread in two pieces.
+; ftime tells when it was written: only whether it has a time is shown, as the time changes.
+        var note
+        str "はれ、のち vela"
+        op =
+        op ;
+        var note_file
+        str "note.txt"
+        int 5               ; the save folder, plain write
+        cmd fopen
+        op =
+        op ;
+        var note_file
+        var note
+        var note
+        cmd strlen          ; its bytes without the terminating zero
+        cmd fwrite
+        var note_file
+        cmd fclose
+        var note_file
+        str "note.txt"
+        int 4               ; the save folder, plain read
+        cmd fopen
+        op =
+        op ;
+        var note_file
+        var note_head
+        int 4               ; はれ: two double-byte characters
+        cmd fread
+        var note_file
+        var note_rest
+        int 100             ; more than is left: fread stops at the end of the file
+        cmd fread
+        var note_dated
+        var note_file
+        int 0               ; the year of the last write
+        cmd ftime
+        int 1980
+        op >=
+        op =
+        op ;
+        var note_file
+        int 8               ; no such field: -1
+        cmd ftime
+        var note_file
+        cmd fclose
+        var note_rest
+        cmd strlen
+        var note
+        cmd strlen
+        str "files: wrote {} bytes of “{$note}” to note.txt in the save folder and read back “{$note_head}” and “{$note_rest}” ({} bytes); it has a time: {$note_dated}, ftime field 8 = {}"
+        call report
+
+; The task: its number, its script's name, and a text kept with it (-1 until one is set).
+        var task_text_before
+        int 0
+        cmd tasktext
+        op =
+        op ;
+        str "デモの主スクリプト"
+        cmd tasktext
+        int 0
+        cmd tasktext
+        int 0
+        cmd filename
+        cmd taskid
+        str "tasks: this is task {} running {}, its text is “{}” (before it was set: {$task_text_before})"
         call report
 
 ; Pictures: the sky (FE) in a frame of its own size, the emblem (FD, with an alpha channel)
@@ -696,6 +990,59 @@ multiply:
         var a
         var b
         op *
+        cmd return
+
+; swap(a, b): exchanges two variables or elements, taken by reference.
+swap:
+        var swap_second
+        cmd argref
+        var swap_first
+        cmd argref
+        var swap_kept
+        var swap_first
+        op =
+        op ;
+        var swap_first
+        var swap_second
+        op =
+        op ;
+        var swap_second
+        var swap_kept
+        op =
+        op ;
+        var swap_first
+        cmd unref
+        var swap_second
+        cmd unref
+        cmd return
+
+; sum_of(values...): the sum of every value the calling statement pushed above its
+; destination. argc, kept in sum_count, counts the destination as well.
+sum_of:
+        var sum_count
+        cmd argc
+        op =
+        op ;
+        var sum_total
+        int 0
+        op =
+        op ;
+next_addend:
+        lab added_up
+        cmd argc
+        int 1
+        op >
+        cmd ifgoto
+        var sum_addend
+        cmd arg
+        var sum_total
+        var sum_addend
+        op +=
+        op ;
+        lab next_addend
+        cmd goto
+added_up:
+        var sum_total
         cmd return
 
 ; report(text): adds a line to what the game shows in a box captioned 情報 when it ends.

@@ -63,7 +63,32 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
     EXPECT_NE(shown.find("pictures: the sky's pixel under the emblem is 16437820 (0xRRGGBB); the sky is 320 x 240"),
               std::string::npos)
         << shown;
+    for (const char* line : {
+             "maths: sqrt(2) = 1.414214, atan2(1, 1) = 0.785398, pi(2) = 6.283185, pow(2, 10) = 1024.000000, "
+             "exp(1) = 2.718282, log(10) = 2.302585",
+             "trigonometry: sin(pi(0.5)) = 1.000000, cos(pi(1)) = -1.000000, tan(pi(0.25)) = 1.000000, "
+             "asin(0.5) = 0.523599, acos(-1) = 3.141593, atan(1) = 0.785398",
+             "signs and rounding: abs(-7) = 7, abs(-2.5) = 2.500000, sgn(-3) = -1, sgn(0.25) = 1.000000, "
+             "ceil(2.1) = 3, ceil(-2.5) = -2, rgb(240, 200, 80) = 15779920, rgb(300, -5, 16) = 16711696",
+             "rnd(0) = 0; after srand(2026) again the same: 1",
+             // ア is 0x83 0x41: its second byte is no match for "A".
+             "strings: asc(“アA”, 0) = 131, asc(“アA”, 1) = 65; strstr finds “vela” in “ようこそ、vela へ” at byte 10 "
+             "and “A” in “アA” at byte 2, not inside ア; mid writes 0xAA into byte 1 of “かな”: “がな”",
+             "values: typeof gives 1 for 42, 2 for 1.5, 3 for “あ”, 0 for void, 6 for a label, 8 for a label "
+             "difference; the value pool has 32768 cells",
+             "arrays: the squares have 5 columns and 0 rows, the grid 3 columns and 2 rows; find(squares, 9, 0) = 3, "
+             "find(squares, 9, 4) = -1, find(grid, 0, 0) = -2",
+             "arguments: after swap(left, right) left = right and right = left; sum_of(1, 2, 3, 4) = 10, with "
+             "argc = 5 at its start",
+             "files: wrote 15 bytes of “はれ、のち vela” to note.txt in the save folder and read back “はれ” and "
+             "“、のち vela” (11 bytes); it has a time: 1, ftime field 8 = -1",
+             "tasks: this is task 0 running corvaHDtrial, its text is “デモの主スクリプト” (before it was set: -1)",
+         }) {
+        EXPECT_NE(shown.find(line), std::string::npos) << line << " is missing from:\n" << shown;
+    }
     EXPECT_TRUE(fs::exists(game / "user-data" / "Tolvar" / "VELA" / "slot1.dat"));
+    // fwrite wrote the text's code page 932 bytes and nothing more.
+    EXPECT_EQ(cp932ToUtf8(readFile(game / "user-data" / "Tolvar" / "VELA" / "note.txt")), "はれ、のち vela");
 }
 
 TEST(DemoGame, TheScreenshotShowsTheSpritesOverTheSky) {
