@@ -2,7 +2,9 @@
 ; counts in a global variable, a function with arguments, an array, strings with
 ; insertions, a save slot, a file from an archive, maths, seeded random numbers, value types,
 ; arguments by reference and counted, a plain file written and read back, the task's own
-; number and text, and message boxes that report it all.
+; number and text, the ends of strings, a function's return address and a function left
+; without returning, the screen's mode and the processor's clock, and message boxes that
+; report it all.
 
 .var counter 100            ; shared with worker.s, which fixes the same number
 
@@ -437,6 +439,60 @@ filled: var last            ; the last element, right-aligned and zero-padded
         str "tasks: this is task {} running {}, its text is “{}” (before it was set: {$task_text_before})"
         call report
 
+; rights takes the end of a string: the text after a delimiter's first occurrence (the
+; integer 0 when there is none), or the last n bytes (n < 0: all but the first -n).
+        var greeting
+        str "？"
+        cmd rights
+        var greeting
+        int -10
+        cmd rights
+        var greeting
+        int 2
+        cmd rights
+        var greeting
+        str "、"
+        cmd rights
+        str "rights: after “、” comes “{}”, the last 2 bytes are “{}”, all but the first 10 bytes are “{}”, and after “？” there is {}"
+        call report
+
+; Functions: retaddr gives the label a function will return to (the integer 0 outside one);
+; popframe leaves a function without returning to its caller, dropping what the call pushed,
+; and the script goes on after it.
+        var outside_return
+        cmd retaddr
+        op =
+        op ;
+        var inside_return
+        call return_point
+returned:
+        op =
+        op ;
+        var returns_there   ; the label return_point gave is where its call came back to
+        var inside_return
+        lab returned
+        op ==
+        op =
+        op ;
+        var popped
+        str "no"
+        op =
+        op ;
+        int 1               ; two values for give_up, which popframe releases
+        int 2
+        call give_up
+        var popped          ; never reached: give_up goes on at given_up
+        str "returned"
+        op =
+        op ;
+given_up:
+        var after_pop
+        cmd retaddr
+        op =
+        op ;
+        str "functions: retaddr gives {$outside_return} outside a function and inside one the label its call returns to: {$returns_there}; give_up left through popframe: {$popped}, and retaddr after it gives {$after_pop}"
+        call report
+
 ; Pictures: the sky (FE) in a frame of its own size, the emblem (FD, with an alpha channel)
 ; loaded in the background into a frame of its own and laid onto the sky by its alpha, a BMP
 ; label whose blue background is left out, and drawing: a translucent band, a line, a
@@ -609,14 +665,18 @@ filled: var last            ; the last element, right-aligned and zero-padded
         var copy
         cmd killframe
 
-; Wait for the worker, a tenth of a second at a time.
+; Wait for the worker, a tenth of a second at a time: a vsync (16 ms) and 84 ms more.
 waiting:
         lab worker_done
         var counter
         int 3
         op <
         cmd ifgoto
-        int 100
+        var vsync_answer
+        cmd vsync
+        op =
+        op ;
+        int 84
         cmd wait
         lab waiting
         cmd goto
@@ -627,13 +687,32 @@ worker_done:
         str "the worker counted to {$counter}; the demo ran for {} ms"
         call report
 
+; The screen scrinit made, as scrmode reports it, and the processor's clock (measured at
+; start, or fixed with --virtual-clock so that runs repeat).
+        var clock
+        cmd cpuclock
+        op =
+        op ;
+        int -1              ; any other negative number: 1 in full screen, else 0
+        cmd scrmode
+        int -8              ; the colour depth
+        cmd scrmode
+        int -7              ; the height
+        cmd scrmode
+        int -6              ; the width
+        cmd scrmode
+        str "the screen: {} x {} pixels in {}-bit colour, full screen: {}; cpuclock: {$clock}; vsync answers {$vsync_answer}"
+        call report
+
 ; The title: the emblem floats across the sky; the yellow button (or Return) paints a stripe
 ; onto the sky, the red one (or Escape) ends the game. The keys 1 to 6 start the pieces that
 ; show the engine's other abilities, each a task of its own: 1 a masked transition and a
 ; cross-fade, 2 a zoom and mosaics, 3 a turning picture and a perspective floor, 4 Japanese
 ; text and a typed name, 5 music, a voice and sounds, 6 a run of picture and sprite effects
 ; (toning, colour tables, dissolves, ripples, a card turn, sprite groups, the wave). Left
-; alone for a minute, the game shows what it checked and ends.
+; alone for a minute, the game shows what it checked and ends. The pointer is a hand over
+; the buttons, Tab puts it on the yellow one, and the window's close button leaves as Escape
+; does.
         var paint_button
         int 0xF0C850
         int 0
@@ -652,6 +731,43 @@ worker_done:
         var quit_button
         int 260
         call place_button
+; hitbox(x1, y1, x2, y2, w, h) is 1 when the points are less than w apart across and h down:
+; a point lies on the yellow button (40 x 24 at 200, 208) when it is within 20 x 12 of the
+; button's centre, (220, 220); counted in half pixels, the pixels' centres are compared, so
+; that exactly the button's own pixels are on it.
+        int 479             ; (239, 231), its bottom-right pixel: 2 * 239 + 1, 2 * 231 + 1
+        int 463
+        int 440
+        int 440
+        int 40
+        int 24
+        cmd hitbox
+        int 481             ; (240, 220), the first pixel to its right
+        int 441
+        int 440
+        int 440
+        int 40
+        int 24
+        cmd hitbox
+        str "hitbox: the pixel right of the yellow button is on it: {}, its bottom-right pixel: {}"
+        call report
+        var took_close      ; the close button only tells the title that the player asked
+        int 2
+        cmd closemode
+        op =
+        op ;
+        var closing
+        int 0
+        op =
+        op ;
+        var pointer_shape   ; the arrow, cursor 1, until the pointer comes over a button
+        int 1
+        op =
+        op ;
+        var tab_was_down
+        int 0
+        op =
+        op ;
         var stripes
         int 0
         op =
@@ -684,6 +800,25 @@ title:
         int 10
         real 0
         cmd spmove
+        var tab_down        ; Tab, as it goes down, puts the pointer on the yellow button
+        int 0x109
+        cmd key
+        op =
+        op ;
+        lab no_tab
+        var tab_down
+        var tab_was_down
+        op >
+        cmd ifgoto
+        int 220             ; the button's centre
+        int 220
+        cmd setmouse
+        cmd msgpump         ; the window's waiting messages now: the move reaches mouse below
+no_tab:
+        var tab_was_down
+        var tab_down
+        op =
+        op ;
         var pressed         ; a click is the moment the left button goes down
         int 2
         cmd mouse
@@ -698,6 +833,32 @@ title:
         cmd sphit
         op =
         op ;
+        var wanted_shape    ; over a button the hand (cursor 3, the game's first), else the arrow
+        int 1
+        var hit
+        var paint_button
+        op ==
+        var hit
+        var quit_button
+        op ==
+        op ||
+        int 2
+        op *
+        op +
+        op =
+        op ;
+        lab same_shape      ; the shape changes only when it has to
+        var wanted_shape
+        var pointer_shape
+        op !=
+        cmd ifgoto
+        var wanted_shape
+        cmd cursor
+        var pointer_shape
+        var wanted_shape
+        op =
+        op ;
+same_shape:
         lab no_click
         var pressed
         var was_pressed
@@ -755,6 +916,14 @@ no_return:
         lab leave
         cmd goto
 no_escape:
+        var closing         ; 1 once after each press of the close button
+        int 0
+        cmd closemode
+        op =
+        op ;
+        lab leave
+        var closing
+        cmd nifgoto         ; leave when closing is not 0
         lab leave           ; a minute without leaving: the game ends by itself
         cmd gettime
         var title_since
@@ -767,6 +936,13 @@ no_escape:
         lab title
         cmd goto
 leave:
+        var gave_back_close ; the close button asks again while the box is shown
+        int 1
+        cmd closemode
+        op =
+        op ;
+        str "the title: stripes painted: {$stripes}; closemode 2 took the close button over (answer {$took_close}) and closemode 1 gave it back (answer {$gave_back_close}); left by the close button: {$closing}"
+        call report
         int -1              ; what the game checked on its way, in one box
         int 0
         int 0
@@ -1044,6 +1220,22 @@ next_addend:
 added_up:
         var sum_total
         cmd return
+
+; return_point(): what retaddr gives inside a function.
+return_point:
+        cmd retaddr
+        cmd return
+
+; give_up(values...): leaves through popframe, which forgets the return address and releases
+; the values its calling statement pushed, and goes on at given_up in the main script.
+give_up:
+        var popped
+        str "yes"
+        op =
+        op ;
+        cmd popframe
+        lab given_up
+        cmd goto
 
 ; report(text): adds a line to what the game shows in a box captioned 情報 when it ends.
 report:

@@ -1,6 +1,6 @@
 ; The sound demo: looping Ogg music, a WAV effect at each left click, a voice line whose
-; remaining time the window caption counts down, and a beep synthesised into an array and
-; played with pcmplay. Start it as a task (once, at any time):
+; remaining time the window caption counts down beside the music's, and a beep synthesised
+; into an array and played with pcmplay. Start it as a task (once, at any time):
 ;       var sound_task
 ;       str "sound_demo"
 ;       cmd task
@@ -40,7 +40,15 @@
         op =
         op ;
 
-; The voice line; the caption shows what is left of it, every 100 ms, until it has ended.
+; pcmsw takes any number and always answers -1.
+        var pcm_switch
+        int 1
+        cmd pcmsw
+        op =
+        op ;
+
+; The voice line; the caption shows what is left of it, every 100 ms, until it has ended, and
+; what is left of the music's first pass (sndrest: a looping sound stays at 0 after it).
         str "sound\\line.wav"
         int 0               ; priority
         int 0               ; volume
@@ -51,7 +59,12 @@ speak:  var rest
         cmd voicerest
         op =
         op ;
-        str "voice: {$rest} ms left"
+        var music_rest
+        var music
+        cmd sndrest
+        op =
+        op ;
+        str "voice: {$rest} ms left; music: {$music_rest} ms left of its first pass; pcmsw: {$pcm_switch}"
         cmd caption
         lab spoken
         var rest

@@ -1,6 +1,7 @@
 ; The text demo: Japanese text in the three renderers, across and down the screen, an
 ; outlined caption over the sky picture, and a name the player types (read with inkey, the
-; input method open). Started as a task by the main script:
+; input method open), with the name of the font's face in the window caption. Started as a
+; task by the main script:
 ;
 ;         str "text_demo"
 ;         cmd task
@@ -123,6 +124,26 @@
         int 30              ; above the sky and the emblem
         real 0
         cmd spmove
+
+; The face the text is drawn with, in the caption. autofontsel makes the first listed font
+; whose name contains a text the face: given the face's own name it finds that font (1) and the
+; face stays; given a name no font has it answers 0 and changes nothing.
+        var face
+        cmd fontname
+        op =
+        op ;
+        var face_found
+        var face
+        cmd autofontsel
+        op =
+        op ;
+        var no_face
+        str "どこにもない書体"
+        cmd autofontsel
+        op =
+        op ;
+        str "vela text demo: the face is {$face} (autofontsel finds it: {$face_found}, a face no font has: {$no_face})"
+        cmd caption
 
 ; The name: typed characters come from the queue one at a time, Japanese ones whole from
 ; the input method, whose composition window is placed where the name is drawn.

@@ -83,6 +83,15 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
              "files: wrote 15 bytes of “はれ、のち vela” to note.txt in the save folder and read back “はれ” and "
              "“、のち vela” (11 bytes); it has a time: 1, ftime field 8 = -1",
              "tasks: this is task 0 running corvaHDtrial, its text is “デモの主スクリプト” (before it was set: -1)",
+             "rights: after “、” comes “vela へ”, the last 2 bytes are “へ”, all but the first 10 bytes are “vela へ”, "
+             "and after “？” there is 0",
+             "functions: retaddr gives 0 outside a function and inside one the label its call returns to: 1; give_up "
+             "left through popframe: yes, and retaddr after it gives 0",
+             // Fixed values without a window and with --virtual-clock.
+             "the screen: 320 x 240 pixels in 32-bit colour, full screen: 0; cpuclock: 33000; vsync answers 30",
+             "hitbox: the pixel right of the yellow button is on it: 0, its bottom-right pixel: 1",
+             "the title: stripes painted: 0; closemode 2 took the close button over (answer 2) and closemode 1 gave "
+             "it back (answer 1); left by the close button: 0",
          }) {
         EXPECT_NE(shown.find(line), std::string::npos) << line << " is missing from:\n" << shown;
     }
@@ -152,6 +161,20 @@ TEST(DemoGame, TheTransitionsShowTheExpectedPictures) {
     for (const char* input : {"demo-transition", "demo-zoom", "demo-rotation", "demo-effects"}) {
         expectLastScreen(input);
     }
+}
+
+// Tab puts the pointer on the yellow button, where a press paints without a move; the close
+// button, which the title takes over, leaves with the report instead of asking to end the game.
+TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-close-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << "1500 key tab press\n1700 down left\n1800 up left\n2500 close\n";
+    DemoRun run("--headless --virtual-clock --input \"" + input.string() + "\"");
+    fs::remove(input);
+    EXPECT_EQ(run.status, 0) << run.output();
+    std::string shown = run.output();
+    EXPECT_NE(shown.find("the title: stripes painted: 1;"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("left by the close button: 1"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("を終了します"), std::string::npos) << shown;
 }
 
 TEST(DemoGame, TraceNamesEveryCommandWithTaskScriptAndPosition) {
