@@ -78,106 +78,40 @@
 
 ; The frame the sprite shows, and a second one of the screen's size to work in.
         var shown
-        int 320
-        int 240
         int 0
-        int 0
-        cmd frame
+        call screen_frame
         op =
         op ;
         var work
-        int 320
-        int 240
         int 0
-        int 0
-        cmd frame
+        call screen_frame
         op =
         op ;
 
 ; The round mask of the sprite: an 8-bit frame of 4 × 4 blocks, 250 at the centre falling off
 ; with the squared distance, so that raising the mask level opens the sprite as a circle.
         var mask
-        int 320
-        int 240
         int 8
-        int 0
-        cmd frame
+        call screen_frame
         op =
         op ;
-        var by
+        var mask
+        int 80              ; columns
+        int 60              ; rows
+        int 4               ; block size
+        int 250             ; the value at the centre
+        int 2500            ; the squared distance at which it reaches 0: the corners
+        int 0               ; no shift and no tint: the value itself
         int 0
-        op =
-        op ;
-mask_rows:
-        lab mask_done
-        var by
-        int 60
-        op <
-        cmd ifgoto
-        var bx
-        int 0
-        op =
-        op ;
-mask_columns:
-        lab mask_row_done
-        var bx
-        int 80
-        op <
-        cmd ifgoto
-        var mask            ; 250 - ((bx - 40)² + (by - 30)²) / 10
-        var bx
-        int 4
-        op *
-        var by
-        int 4
-        op *
-        int 4
-        int 4
-        int 250
-        var bx
-        int 40
-        op -
-        var bx
-        int 40
-        op -
-        op *
-        var by
-        int 30
-        op -
-        var by
-        int 30
-        op -
-        op *
-        op +
-        int 10
-        op \
-        op -
-        cmd full
-        var bx
-        op ++
-        op ;
-        lab mask_columns
-        cmd goto
-mask_row_done:
-        var by
-        op ++
-        op ;
-        lab mask_rows
-        cmd goto
-mask_done:
+        call radial_fill
 
 ; ---- The old photograph (gcopy) opening through the mask (spatr) ----
 
 ; gcopy with a cream colour at full strength (its alpha, 255): every pixel becomes its
 ; brightness in shades of that colour.
         var sky
-        int 0
-        int 0
         var shown
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         int 0xFFF0D0A0
         cmd gcopy
         var sprite
@@ -219,14 +153,8 @@ opening:
         int 256
         op <=
         cmd ifgoto
-        var sprite
-        var mask
         var level
-        int 0
-        int 2
-        cmd spatr
-        int 30
-        cmd wait
+        call mask_step
         var level
         int 16
         op +=
@@ -254,13 +182,8 @@ toning: lab toned
         op >=
         cmd ifgoto
         var sky
-        int 0
-        int 0
         var shown
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         var tone
         int 24
         op <<
@@ -284,21 +207,13 @@ toned:
 ; An 8-bit copy of the sky's brightness: gcopy in white at full strength, of which the
 ; 8-bit frame keeps one byte.
         var grey
-        int 320
-        int 240
         int 8
-        int 0
-        cmd frame
+        call screen_frame
         op =
         op ;
         var sky
-        int 0
-        int 0
         var grey
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         int 0xFFFFFFFF
         cmd gcopy
         var table
@@ -387,13 +302,8 @@ next_entry:
         cmd goto
 entries_done:
         var grey
-        int 0
-        int 0
         var shown
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         var table
         cmd cnvcopy
         int 30
@@ -422,10 +332,7 @@ dissolving:
         op <=
         cmd ifgoto
         var shown
-        int 0
-        int 0
-        int 320
-        int 240
+        call screen_rect
         int 0x101830
         int 0
         var high
@@ -505,54 +412,13 @@ stars:  lab stars_done
         cmd floor
         op =
         op ;
-        var colour
+        var x
+        var y
         var star
         int 3
         op %
         var tints
-        op =
-        op ;
-        var halo            ; the same colour at alpha 0x70
-        var colour
-        int 0xFFFFFF
-        op &
-        int 0x70000000
-        op |
-        op =
-        op ;
-        var shown
-        var x
-        var y
-        var colour
-        cmd pset
-        var shown
-        var x
-        int 1
-        op -
-        var y
-        var halo
-        cmd pset
-        var shown
-        var x
-        int 1
-        op +
-        var y
-        var halo
-        cmd pset
-        var shown
-        var x
-        var y
-        int 1
-        op -
-        var halo
-        cmd pset
-        var shown
-        var x
-        var y
-        int 1
-        op +
-        var halo
-        cmd pset
+        call draw_star
         lab next_star       ; after every 20th star the step is shown
         var star
         int 20
@@ -597,10 +463,7 @@ focusing:
         op ;
         var samples
         var sky
-        int 0
-        int 0
-        int 320
-        int 240
+        call screen_rect
         var columns
         var rows
         cmd pixget
@@ -610,10 +473,7 @@ focusing:
         var columns
         var rows
         var shown
-        int 0
-        int 0
-        int 320
-        int 240
+        call screen_rect
         cmd pixput
         int 300
         cmd wait
@@ -643,7 +503,7 @@ zooming:
         int 20
         op <=
         cmd ifgoto
-        var sky             ; hzcopy: src, sx, sy, sw, sh, dest, dx, dy, dw, dh
+        var sky             ; the source and its rectangle: x, y, width, height
         var k
         int 8
         op *
@@ -660,14 +520,7 @@ zooming:
         int 6
         op *
         op -
-        var shown
-        int 0
-        int 0
-        int 320
-        int 240
-        cmd hzcopy
-        int 30
-        cmd wait
+        call zoom_step
         var k
         op ++
         op ;
@@ -689,10 +542,7 @@ zoomed:
         op =
         op ;
         var sky
-        int 0
-        int 0
-        int 320
-        int 240
+        call screen_rect
         var big
         int 0
         int 0
@@ -721,10 +571,7 @@ panning:
         op *
         op +
         var shown
-        int 0
-        int 0
-        int 320
-        int 240
+        call screen_rect
         real 2.2
         cmd hqcopy
         int 30
@@ -758,7 +605,7 @@ unzooming:
         op /
         op =
         op ;
-        var big
+        var big             ; the source and its rectangle: x, y, width, height
         real 12.8
         var rest
         op *
@@ -775,14 +622,7 @@ unzooming:
         var rest
         op *
         op -
-        var shown
-        int 0
-        int 0
-        int 320
-        int 240
-        cmd hzcopy
-        int 30
-        cmd wait
+        call zoom_step
         var k
         op ++
         op ;
@@ -790,13 +630,8 @@ unzooming:
         cmd goto
 unzoomed:
         var sky
-        int 0
-        int 0
         var shown
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         cmd copy
         int 300
         cmd wait
@@ -805,13 +640,8 @@ unzoomed:
 
 ; work: the sky with rows 190 to 239 showing rows 189 up to 140 mirrored, a little darker.
         var sky
-        int 0
-        int 0
         var work
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         cmd copy
         var j
         int 0
@@ -944,13 +774,8 @@ map_done:
 ; (still water) to 16 over the first steps. Six columns at each side are left still: moved
 ; further out, their pixels would come from outside the picture, which reads as black.
         var work
-        int 0
-        int 0
         var shown
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         cmd copy
         var k
         int 0
@@ -1016,96 +841,23 @@ rippled:
         cmd frame
         op =
         op ;
-        var by
-        int 0
-        op =
-        op ;
-glow_rows:
-        lab glow_done
-        var by
-        int 64
-        op <
-        cmd ifgoto
-        var bx
-        int 0
-        op =
-        op ;
-glow_columns:
-        lab glow_row_done
-        var bx
-        int 64
-        op <
-        cmd ifgoto
-        var alpha           ; 160 - 160 × ((bx - 32)² + (by - 32)²) / 1024
-        int 160
-        var bx
-        int 32
-        op -
-        var bx
-        int 32
-        op -
-        op *
-        var by
-        int 32
-        op -
-        var by
-        int 32
-        op -
-        op *
-        op +
-        int 160
-        op *
-        int 1024
-        op \
-        op -
-        op =
-        op ;
-        lab glow_block_done ; outside the radius the new frame's 0 stays
-        var alpha
-        int 0
-        op >
-        cmd ifgoto
         var glow
-        var bx
-        int 2
-        op *
-        var by
-        int 2
-        op *
-        int 2
-        int 2
-        var alpha
-        int 24
-        op <<
+        int 64              ; columns
+        int 64              ; rows
+        int 2               ; block size
+        int 160             ; the alpha at the centre
+        int 1024            ; the squared distance at which it reaches 0: 32 blocks
+        int 24              ; the value as the alpha of a warm colour
         int 0xFFE0A0
-        op |
-        cmd full
-glow_block_done:
-        var bx
-        op ++
-        op ;
-        lab glow_columns
-        cmd goto
-glow_row_done:
-        var by
-        op ++
-        op ;
-        lab glow_rows
-        cmd goto
-glow_done:
+        call radial_fill
 
 ; The lake as it is now is the base; each step starts from it again and brightens the part
 ; under the glow's new place (the divide blend: each colour byte of the base divided by what
 ; the glow leaves of full brightness). A corner left of or above the screen shortens the
 ; rectangle for all three frames alike.
         var shown
-        int 0
-        int 0
         var work
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         cmd copy
         var gx
         int -120
@@ -1126,13 +878,8 @@ glowing:
         op =
         op ;
         var work
-        int 0
-        int 0
         var shown
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         cmd copy
         var work            ; base, bx, by, layer, lx, ly, dest, dx, dy, w, h, opacity
         var gx
@@ -1157,13 +904,8 @@ glowing:
         cmd goto
 glowed:
         var work
-        int 0
-        int 0
         var shown
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         cmd copy
         int 300
         cmd wait
@@ -1172,21 +914,13 @@ glowed:
 
 ; The back of the card: the sky's negative with the emblem and the label on it.
         var night
-        int 320
-        int 240
         int 0
-        int 0
-        cmd frame
+        call screen_frame
         op =
         op ;
         var sky
-        int 0
-        int 0
         var night
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         cmd ncopy
         var emblem
         int 0
@@ -1284,10 +1018,7 @@ turning:
         op ;
 face_chosen:
         var shown           ; behind the card
-        int 0
-        int 0
-        int 320
-        int 240
+        call screen_rect
         int 0x080810
         cmd full
         var face            ; the upper-left triangle: corners top-left, top-right, bottom-left
@@ -1353,13 +1084,8 @@ face_chosen:
         cmd goto
 turned:
         var night
-        int 0
-        int 0
         var shown
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         cmd copy
         int 800
         cmd wait
@@ -1376,22 +1102,12 @@ fading:
         op <=
         cmd ifgoto
         var night
-        int 0
-        int 0
         var shown
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         cmd copy
         var sky             ; blendcopy: src, sx, sy, dest, dx, dy, w, h, level
-        int 0
-        int 0
         var shown
-        int 0
-        int 0
-        int 320
-        int 240
+        call whole_copy
         var level
         cmd blendcopy
         int 30
@@ -1602,14 +1318,8 @@ closing:
         int -256
         op >=
         cmd ifgoto
-        var sprite
-        var mask
         var level
-        int 0
-        int 2
-        cmd spatr
-        int 30
-        cmd wait
+        call mask_step
         var level
         int 16
         op -=
@@ -1682,3 +1392,250 @@ waved:
         op =
         op ;
         cmd end
+
+; ---- The piece's functions ----
+
+; A task's variables are shared by all the functions it calls, so each function takes its
+; arguments into names of its own.
+
+; screen_frame(bits): a new frame of the screen's size, 320 × 240, with the given bits a pixel.
+screen_frame:
+        var frame_bits
+        cmd arg
+        int 320
+        int 240
+        var frame_bits
+        int 0
+        cmd frame
+        cmd return
+
+; zoom_step(source, x, y, width, height): one step of a zoom: the rectangle of the source
+; stretched or reduced over the whole of the shown frame with smoothing (hzcopy), shown for
+; 30 ms.
+zoom_step:
+        var zoom_height
+        cmd arg
+        var zoom_width
+        cmd arg
+        var zoom_y
+        cmd arg
+        var zoom_x
+        cmd arg
+        var zoom_source
+        cmd arg
+        var zoom_source
+        var zoom_x
+        var zoom_y
+        var zoom_width
+        var zoom_height
+        var shown
+        call screen_rect
+        cmd hzcopy
+        int 30
+        cmd wait
+        cmd return
+
+; mask_step(level): one step of the sprite opening or closing: the round mask at the level,
+; shown for 30 ms.
+mask_step:
+        var mask_level
+        cmd arg
+        var sprite
+        var mask
+        var mask_level
+        int 0
+        int 2
+        cmd spatr
+        int 30
+        cmd wait
+        cmd return
+
+; radial_fill(frame, columns, rows, block, peak, reach, shift, tint): fills the frame with
+; columns × rows square blocks of the given size, each of the value
+;       peak - peak × d² / reach
+; where d² is the block's squared distance, in blocks, from the middle block; the value is
+; shifted left by shift bits and joined to the tint's bits. Where it falls to 0 or below the
+; frame keeps what it holds (a new frame: 0).
+radial_fill:
+        var fill_tint
+        cmd arg
+        var fill_shift
+        cmd arg
+        var fill_reach
+        cmd arg
+        var fill_peak
+        cmd arg
+        var fill_block
+        cmd arg
+        var fill_rows
+        cmd arg
+        var fill_columns
+        cmd arg
+        var fill_frame
+        cmd arg
+        var fill_row
+        int 0
+        op =
+        op ;
+fill_rows_loop:
+        lab fill_done
+        var fill_row
+        var fill_rows
+        op <
+        cmd ifgoto
+        var fill_column
+        int 0
+        op =
+        op ;
+fill_columns_loop:
+        lab fill_row_done
+        var fill_column
+        var fill_columns
+        op <
+        cmd ifgoto
+        var fill_value
+        var fill_peak
+        var fill_column
+        var fill_columns
+        int 2
+        op \
+        op -
+        var fill_column
+        var fill_columns
+        int 2
+        op \
+        op -
+        op *
+        var fill_row
+        var fill_rows
+        int 2
+        op \
+        op -
+        var fill_row
+        var fill_rows
+        int 2
+        op \
+        op -
+        op *
+        op +
+        var fill_peak
+        op *
+        var fill_reach
+        op \
+        op -
+        op =
+        op ;
+        lab fill_block_done
+        var fill_value
+        int 0
+        op >
+        cmd ifgoto
+        var fill_frame
+        var fill_column
+        var fill_block
+        op *
+        var fill_row
+        var fill_block
+        op *
+        var fill_block
+        var fill_block
+        var fill_value
+        var fill_shift
+        op <<
+        var fill_tint
+        op |
+        cmd full
+fill_block_done:
+        var fill_column
+        op ++
+        op ;
+        lab fill_columns_loop
+        cmd goto
+fill_row_done:
+        var fill_row
+        op ++
+        op ;
+        lab fill_rows_loop
+        cmd goto
+fill_done:
+        cmd return
+
+; draw_star(x, y, colour): a point of the colour on the shown frame with four neighbours of
+; the same colour at alpha 0x70, which pset blends.
+draw_star:
+        var colour
+        cmd arg
+        var star_y
+        cmd arg
+        var star_x
+        cmd arg
+        var halo
+        var colour
+        int 0xFFFFFF
+        op &
+        int 0x70000000
+        op |
+        op =
+        op ;
+        var shown
+        var star_x
+        var star_y
+        var colour
+        cmd pset
+        var star_x
+        int 1
+        op -
+        var star_y
+        call draw_halo
+        var star_x
+        int 1
+        op +
+        var star_y
+        call draw_halo
+        var star_x
+        var star_y
+        int 1
+        op -
+        call draw_halo
+        var star_x
+        var star_y
+        int 1
+        op +
+        call draw_halo
+        cmd return
+
+; draw_halo(x, y): one of a star's translucent neighbours, in the colour halo.
+draw_halo:
+        var halo_y
+        cmd arg
+        var halo_x
+        cmd arg
+        var shown
+        var halo_x
+        var halo_y
+        var halo
+        cmd pset
+        cmd return
+
+; screen_rect: pushes the whole screen's rectangle, x 0, y 0, 320 × 240, for the command
+; that follows.
+screen_rect:
+        int 0
+        int 0
+        int 320
+        int 240
+        cmd return
+
+; whole_copy(source, dest): pushes what a copying command (copy, gcopy, ncopy, cnvcopy,
+; blendcopy) needs before its own operands to work on all of the source and all of the dest.
+whole_copy:
+        var copy_dest
+        cmd arg
+        var copy_source
+        cmd arg
+        var copy_source
+        int 0
+        int 0
+        var copy_dest
+        call screen_rect
+        cmd return
