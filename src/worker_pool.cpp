@@ -42,10 +42,7 @@ public:
             next_ = 0;
             unfinished_.store(parts);
         }
-        // One worker is woken, and it wakes the next: a wake-up costs the waker several
-        // microseconds, which the calling thread then spends on its own parts.
         generation_.fetch_add(1);
-        generation_.notify_one();
         workOnParts();
         waitForUnfinished();
         {
@@ -78,8 +75,9 @@ private:
         }
     }
 
-    // Takes the next part not yet taken until none is left; the first taken passes the
-    // wake-up on to the next sleeping worker while parts remain for it.
+    // Takes the next part not yet taken until none is left. Whoever takes a first part while
+    // more remain wakes one sleeping worker, which does the same: a wake-up costs the waker
+    // several microseconds, so the calling thread pays for one and goes on with its parts.
     void workOnParts() {
         for (bool first = true;; first = false) {
             int32_t part = 0;
