@@ -43,6 +43,7 @@ ScriptHarness::ScriptHarness(int32_t poolCapacity)
     : platform(quietVirtualOptions()), engine(platform), gameFolder(makeGameFolder()) {
     // Saves go to a folder of the test's own, never to the user's data folder.
     platform.headlessFiles().dataFolder = (gameFolder / "user-data").string();
+    platform.headlessFiles().configFolder = (gameFolder / "user-config").string();
     engine.shell.exeFolder = gameFolder.string();
     engine.shell.installFolder = gameFolder.string();
     engine.shell.valueCellCount = poolCapacity;

@@ -267,6 +267,9 @@ public:
     virtual ~Files() = default;
     // The folder of the user's application data (a host path); the save folders lie below it.
     virtual std::string userDataFolder() = 0;
+    // The folder of the user's configuration (a host path): this program's own settings,
+    // which no game can write, lie below it.
+    virtual std::string userConfigFolder() = 0;
     // Replaces the file at `hostPath` by `bytes` so that a failure at any moment leaves the
     // previous file (or its absence) untouched: the bytes go to a temporary file in the same
     // folder, which then takes the file's place in one step.

@@ -59,13 +59,22 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string xdgDataHome() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (isAbsolute(dataHome)) return dataHome;
+namespace {
+
+// The XDG base folder named by `variable`, or `belowHome` under the home folder.
+std::string xdgFolder(const char* variable, const char* belowHome) {
+    const char* folder = std::getenv(variable);
+    if (isAbsolute(folder)) return folder;
     const char* home = std::getenv("HOME");
-    if (isAbsolute(home)) return std::string(home) + "/.local/share";
+    if (isAbsolute(home)) return std::string(home) + belowHome;
     return ".";
 }
+
+}  // namespace
+
+std::string xdgDataHome() { return xdgFolder("XDG_DATA_HOME", "/.local/share"); }
+
+std::string xdgConfigHome() { return xdgFolder("XDG_CONFIG_HOME", "/.config"); }
 
 namespace {
 

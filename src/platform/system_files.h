@@ -16,6 +16,10 @@ namespace vela::platform {
 // current folder when neither can be found.
 std::string xdgDataHome();
 
+// $XDG_CONFIG_HOME when it is set to an absolute path, otherwise $HOME/.config; the current
+// folder when neither can be found.
+std::string xdgConfigHome();
+
 // Writes `bytes` to a new temporary file beside `hostPath`, flushes it to the medium and
 // renames it over `hostPath`; on any failure the temporary file is removed and `hostPath`
 // is left as it was. This is how the game saves: a file that may not be written is refused
@@ -34,6 +38,7 @@ WriteOutcome writeFileAtomically(const std::string& path, std::span<const uint8_
 class SystemFiles final : public Files {
 public:
     std::string userDataFolder() override { return xdgDataHome(); }
+    std::string userConfigFolder() override { return xdgConfigHome(); }
     WriteOutcome replaceFile(const std::string& hostPath, std::span<const uint8_t> bytes) override {
         return replaceFileAtomically(hostPath, bytes);
     }

@@ -9,6 +9,7 @@
 #include "script/value.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
+#include "shell/player_settings.h"
 
 namespace vela {
 
@@ -49,6 +50,7 @@ struct ShellState {
     bool trace = false;   // print every command a task runs to standard error
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
     InputReplay replay;   // events played into the window as the run goes
+    PlayerSettings playerSettings;  // this game's settings of the player, read at start-up
 };
 
 }  // namespace vela

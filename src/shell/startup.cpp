@@ -61,6 +61,8 @@ void applyGameOptions(Engine& engine, const std::vector<std::string>& tokens) {
 bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
     ShellState& shell = engine.shell;
     shell.installFolder = shell.exeFolder;
+    shell.playerSettings =
+        loadPlayerSettings(playerSettingsPath(engine.platform.files().userConfigFolder(), shell.exeFolder));
     logInformation(engine, Msg::Started);
     applyGameOptions(engine, gameTokens);
     // The game strings, the registry values and the configuration file take their place here.

@@ -185,6 +185,8 @@ bool HeadlessJoysticks::read(int32_t id, JoystickReading& reading) {
 
 std::string HeadlessFiles::userDataFolder() { return dataFolder ? *dataFolder : xdgDataHome(); }
 
+std::string HeadlessFiles::userConfigFolder() { return configFolder ? *configFolder : xdgConfigHome(); }
+
 WriteOutcome HeadlessFiles::replaceFile(const std::string& hostPath, std::span<const uint8_t> bytes) {
     switch (failure.outcome) {
         case WriteOutcome::Ok: return replaceFileAtomically(hostPath, bytes);
