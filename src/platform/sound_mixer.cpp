@@ -12,7 +12,17 @@ constexpr int32_t kGainOne = 1 << 16;  // gains are 16.16 fixed point: unity lea
 constexpr int32_t kWriteLeadMs = 10;   // how far the write cursor runs ahead of the play cursor
 constexpr int kPositionShift = 32;     // cursors are 32.32 fixed point in the buffer's frames
 
+constexpr uint64_t kFractionMask = (uint64_t{1} << kPositionShift) - 1;
+
 int32_t fixedGain(double gain) { return static_cast<int32_t>(std::lround(gain * kGainOne)); }
+
+// The share `fraction` (of 2^32) of the step `difference` between two neighbouring samples,
+// rounded to the nearest. A step spans up to the whole 16-bit range (17 bits with its sign),
+// so the product needs 64 bits.
+int32_t interpolatedStep(int32_t difference, int64_t fraction) {
+    constexpr int64_t kHalf = int64_t{1} << (kPositionShift - 1);
+    return static_cast<int32_t>((difference * fraction + kHalf) >> kPositionShift);
+}
 
 struct StereoSample {
     int32_t left = 0;
@@ -109,12 +119,12 @@ public:
         }
         for (int32_t i = 0; i < frames && playing_; ++i) {
             uint32_t frame = static_cast<uint32_t>(position_ >> kPositionShift);
-            int32_t fraction = static_cast<int32_t>((position_ >> 16) & 0xFFFF);
+            int64_t fraction = static_cast<int64_t>(position_ & kFractionMask);
             uint32_t next = frame + 1 < frameCount_ ? frame + 1 : (looping_ ? 0 : frame);
             StereoSample a = sampleAt(frame);
             StereoSample b = sampleAt(next);
-            int32_t left = a.left + (((b.left - a.left) * fraction) >> 16);
-            int32_t right = a.right + (((b.right - a.right) * fraction) >> 16);
+            int32_t left = a.left + interpolatedStep(b.left - a.left, fraction);
+            int32_t right = a.right + interpolatedStep(b.right - a.right, fraction);
             sums[2 * i] += static_cast<int32_t>((int64_t{left} * gainLeft_) >> 16);
             sums[2 * i + 1] += static_cast<int32_t>((int64_t{right} * gainRight_) >> 16);
             advance(step_);
