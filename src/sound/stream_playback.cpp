@@ -111,7 +111,8 @@ int32_t startStream(Engine& engine, StreamRecord& record, uint32_t priority, int
     if (record.kind != StreamKind::OggVorbis && !prepareWav(engine, record, format)) return 0;
     record.priority = priority;
     Msg failure = record.kind == StreamKind::OggVorbis ? Msg::SoundOggBuffer : Msg::SoundWavBuffer;
-    if (!makeStreamBuffer(engine, record, format, failure)) return 0;
+    record.refusedByDevice = !makeStreamBuffer(engine, record, format, failure);
+    if (record.refusedByDevice) return 0;
 
     record.running = true;
     // Taken here rather than by the thread itself: the same moment, and the clock is only
@@ -147,7 +148,7 @@ void releaseStream(Engine& engine, StreamRecord& record) {
 }
 
 int32_t streamRemaining(Engine& engine, const StreamRecord* record) {
-    if (!record) return 0;
+    if (!record || record->refusedByDevice) return 0;
     if (record->startTime < 0) return record->length;
     int32_t elapsed = clockDifference(clockMs(engine), record->startTime);
     return std::max(0, record->length - elapsed);

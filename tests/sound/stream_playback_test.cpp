@@ -156,6 +156,39 @@ TEST_F(StreamPlayback, PcmplayBeepIsResampledFrom22050HzAndACompressedWavPlaysSi
     EXPECT_GT(topInt(script("int 0\ncmd sndrest")), 0);  // the silent file still runs
 }
 
+// Formats the device refuses even as PCM: the box of the failed buffer at each start,
+// nothing plays, and no time is left, so that a script waiting for the sound goes on.
+struct RefusedWav {
+    const char* name;
+    platform::SoundFormat format;
+};
+
+class RefusedWavPlayback : public SoundTest, public ::testing::WithParamInterface<RefusedWav> {};
+
+TEST_P(RefusedWavPlayback, ShowsTheBoxPlaysNothingAndHasNoTimeLeft) {
+    const platform::SoundFormat& format = GetParam().format;
+    addFile("odd.wav", makeWav(format, std::vector<uint8_t>(format.averageBytesPerSecond, 0x55)));  // one second
+    script("var v\nstr \"odd.wav\"\nint 1\ncmd sndload\nop =\nop ;\nint 0\nint 0\nint 0\nint 0\nint 1\ncmd sndplay");
+    script("str \"odd.wav\"\nint 0\nint 0\nint 0\nint 0\ncmd voice");
+    std::vector<ScriptHarness::Box> boxes = h.boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "buffer(2) DSERR_BADFORMAT\n");
+    EXPECT_EQ(boxes[0].caption, "");
+    EXPECT_EQ(boxes[1].text, boxes[0].text);
+    EXPECT_EQ(topInt(script("int 0\ncmd sndrest")), 0);
+    EXPECT_EQ(topInt(script("cmd voicerest")), 0);
+    advance(300);
+    for (int16_t sample : mix()) ASSERT_EQ(sample, 0);
+    EXPECT_EQ(topInt(script("int 0\ncmd sndrest")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RefusedWavPlayback,
+                         ::testing::Values(RefusedWav{"ima_adpcm", {0x11, 1, 22050, 11100, 512, 4}},
+                                           RefusedWav{"pcm_24_bits", {1, 2, 44100, 264600, 6, 24}},
+                                           RefusedWav{"pcm_four_channels", {1, 4, 44100, 352800, 8, 16}},
+                                           RefusedWav{"float_32_bits", {3, 2, 48000, 384000, 8, 32}}),
+                         CaseName());
+
 // Damaged WAV files: nothing plays, nothing is read outside the file, the log says why.
 struct DamagedWav {
     const char* name;
