@@ -49,7 +49,10 @@ bool prepareWav(Engine& engine, StreamRecord& record, platform::SoundFormat& for
         return false;
     }
     record.dataOffset = chunks.dataOffset;
-    record.dataSize = chunks.dataSize;
+    // A data chunk that ends inside a frame leaves the partial frame out: a loop then starts
+    // again on a frame's first byte instead of shifting every later sample.
+    uint32_t frameBytes = std::max<uint32_t>(chunks.format.blockAlign, 1);
+    record.dataSize = chunks.dataSize - chunks.dataSize % frameBytes;
     format = chunks.format;
     if (format.formatTag != 1) {
         format.formatTag = 1;

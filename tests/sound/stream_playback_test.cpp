@@ -38,6 +38,56 @@ TEST_F(StreamPlayback, LoopingWavWrapsWithoutAGapAndKeepsStreamingPastTheFirstSi
     }
 }
 
+// A data chunk whose size ends inside a frame (a file cut short): the partial frame is left
+// out, and every pass starts on the first frame with the channels in their places.
+struct CutFrame {
+    const char* name;
+    uint16_t bits;
+    uint16_t channels;
+    int32_t extraBytes;
+};
+
+class CutFrameLoop : public SoundTest, public ::testing::WithParamInterface<CutFrame> {};
+
+TEST_P(CutFrameLoop, ALoopStartsAgainOnTheFirstFrame) {
+    const CutFrame& cut = GetParam();
+    constexpr int32_t kFrames = 3001;
+    const uint16_t sampleBytes = cut.bits / 8;
+    const uint16_t block = static_cast<uint16_t>(sampleBytes * cut.channels);
+    // Sample c of frame i, as the output's 16 bits (8-bit samples are centred on 128).
+    auto value = [&](int32_t i, int32_t c) { return (i * 37 + c * 5000) % 200 * 100 - 10000; };
+    std::vector<uint8_t> samples;
+    for (int32_t i = 0; i < kFrames; ++i) {
+        for (int32_t c = 0; c < cut.channels; ++c) {
+            int32_t v = value(i, c);
+            if (cut.bits == 8) {
+                samples.push_back(static_cast<uint8_t>(v / 256 + 128));
+            } else {
+                samples.push_back(static_cast<uint8_t>(v & 0xFF));
+                samples.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+            }
+        }
+    }
+    samples.insert(samples.end(), static_cast<size_t>(cut.extraBytes), 0x7F);
+    addFile("cut.wav", makeWav(platform::SoundFormat{1, cut.channels, 44100, 44100u * block, block, cut.bits}, samples));
+    script("var v\nstr \"cut.wav\"\nint 1\ncmd sndload\nop =\nop ;\nint 0\nint 0\nint 0\nint 0\nint 1\ncmd sndplay");
+    advance(400);
+    ASSERT_GE(mixedFrames(), 5u * kFrames);
+    for (size_t i = 0; i < 5u * kFrames; ++i) {
+        int32_t frame = static_cast<int32_t>(i % kFrames);
+        for (int32_t c = 0; c < 2; ++c) {
+            int32_t v = value(frame, cut.channels == 2 ? c : 0);
+            int32_t expected = cut.bits == 8 ? (v / 256) * 256 : v;
+            ASSERT_EQ(mix()[2 * i + static_cast<size_t>(c)], expected) << "frame " << i << ", channel " << c;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CutFrameLoop,
+                         ::testing::Values(CutFrame{"bits16_mono", 16, 1, 1}, CutFrame{"bits16_stereo", 16, 2, 3},
+                                           CutFrame{"bits8_stereo", 8, 2, 1}),
+                         CaseName());
+
 TEST_F(StreamPlayback, StopThenStartResumesWhereTheFillingHadReached) {
     constexpr int32_t kFrames = 10 * 44100;
     addFile("long.wav", makeWav(kStereo16, indexedStereoSamples(kFrames)));
