@@ -165,6 +165,7 @@ constexpr MessageText kMessages[] = {
     {Msg::FeatureMixer, "ミキサー"},
     {Msg::FeatureMovie, "ムービー"},
     {Msg::TextFontFallback, "「ＭＳ 明朝」も「ＭＳ ゴシック」もないので、文字は「%s」で描きます"},
+    {Msg::TextFontSubstitute, "等幅の日本語フォントがないので、文字は「%s」で描きます"},
     {Msg::NoTextFont, "日本語の文字を描けるフォントがありません"},
     {Msg::FontDialogUnavailable, "フォント選択ダイアログはこの版ではまだ使えません"},
 };

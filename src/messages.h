@@ -169,6 +169,7 @@ enum class Msg {
 
     // text
     TextFontFallback,
+    TextFontSubstitute,
     NoTextFont,
     FontDialogUnavailable,
 
