@@ -113,7 +113,8 @@ void chooseStartupFont(Engine& engine) {
     const std::vector<platform::InstalledFont> fonts = platform::listInstalledFonts();
     const platform::InstalledFont* fallback = fallbackFont(fonts, FaceStyle::Mincho);
     if (!fallback) {
-        substituteFont(engine, engine.text.fontFace, FaceStyle::Mincho);  // the face stays unset
+        // The face stays unset; the entry says which face text will be drawn with instead.
+        substituteFont(engine, "", FaceStyle::Mincho);
         return;
     }
     setFontFace(engine, fallback->name);

@@ -110,7 +110,7 @@ std::optional<std::string> memberNameFor(const fs::path& relative, std::string& 
         }
         // A backslash, or a character code page 932 writes as one ("¥"), would split it.
         if (splitScriptPath(*part) != std::vector<std::string>{*part}) {
-            problem = "has a backslash (or a character such as '\u00A5' that code page 932 writes as one) in a name, "
+            problem = "has a backslash (or a character such as '¥' that code page 932 writes as one) in a name, "
                       "which would split the member name";
             return std::nullopt;
         }
