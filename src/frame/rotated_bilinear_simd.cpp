@@ -144,7 +144,9 @@ VELA_SIMD void simdBilinear(const Frame& source, const BilinearRun& run, uint8_t
 
 template <PixelPath path>
 BilinearRowKernel simdBilinearRow32() {
-    return simdBilinear;
+    // Without SSSE3 the byte shuffles and gathers it is made of are emulated a byte at a time,
+    // which is slower than the plain kernel: SSE2 processors keep that.
+    return kSimdPath == PixelPath::Sse2 ? plainBilinearRow32 : simdBilinear;
 }
 template BilinearRowKernel simdBilinearRow32<kSimdPath>();
 

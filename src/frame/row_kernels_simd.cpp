@@ -245,6 +245,10 @@ VELA_SIMD void simdCompositeSolid32(uint8_t* row, int32_t count, uint32_t colour
             store(pixels, source);
         } else if (_mm256_testc_si256(d, alphaMask)) {
             store(pixels, overOpaque(source, d));
+        } else if (kSimdPath == PixelPath::Sse2) {
+            // The mixed blocks' byte shuffles are emulated a byte at a time without SSSE3:
+            // the plain form is faster there.
+            plainCompositeSolid32(pixels, kPixelsPerVector, colour);
         } else {
             const uint8_t* alphas = pixels + kAlphaByte;
             __m256i low = solidUnderHalf(_mm256_unpacklo_epi8(d, zero), factorsOfHalf(factors, alphas, 0), terms);

@@ -24,7 +24,10 @@
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <simde/x86/avx2.h>
 #include <simde/x86/fma.h>
-#define VELA_SIMD
+// The emulated 256-bit values are pairs in memory between functions that are not inlined, and
+// the compiler's own limits leave many of the kernels' helpers out of line: everything a
+// kernel calls is made part of it.
+#define VELA_SIMD __attribute__((flatten))
 #if !defined(SIMDE_X86_SSE4_1_NATIVE) && !defined(SIMDE_ARM_NEON_A32V7_NATIVE)
 // SIMDe 0.7.4's testz without SSE4.1 answers 1 as soon as one 64-bit half of a & b is clear;
 // this form tests every bit.
