@@ -165,7 +165,7 @@ constexpr MessageText kMessages[] = {
     {Msg::FeatureMidi, "MIDI"},
     {Msg::FeatureCd, "CD"},
     {Msg::FeatureMixer, "ミキサー"},
-    {Msg::FeatureMovie, "ムービー"},
+    {Msg::MoviePlayback, "ムービー再生"},
     {Msg::TextFontFallback, "「ＭＳ 明朝」も「ＭＳ ゴシック」もないので、文字は「%s」で描きます"},
     {Msg::TextFontSubstitute, "等幅の日本語フォントがないので、文字は「%s」で描きます"},
     {Msg::NoTextFont, "日本語の文字を描けるフォントがありません"},

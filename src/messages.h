@@ -167,7 +167,7 @@ enum class Msg {
     FeatureMidi,
     FeatureCd,
     FeatureMixer,
-    FeatureMovie,
+    MoviePlayback,
 
     // text
     TextFontFallback,

@@ -9,6 +9,7 @@
 #include "shell/clock.h"
 #include "shell/input_devices.h"
 #include "shell/window.h"
+#include "sound/movie_player.h"
 
 namespace vela {
 
@@ -27,6 +28,7 @@ void sleepUntilDue(Engine& engine, int32_t wake, int32_t start) {
     if (engine.shell.runMs >= 0) idle = std::min<int64_t>(idle, engine.shell.runMs - elapsed);
     int64_t replayDue = nextReplayMs(engine.shell.replay);
     if (replayDue >= 0) idle = std::min<int64_t>(idle, replayDue - elapsed);
+    if (int32_t movieDue = movieWakeMs(engine); movieDue >= 0) idle = std::min<int64_t>(idle, movieDue);
     if (idle > 0) engine.platform.clock().sleepMs(static_cast<int32_t>(idle));
 }
 
@@ -59,6 +61,7 @@ void mainLoop(Engine& engine) {
         if (shell.quitState != 0) break;
         reportFinishedLoads(engine);  // pictures loaded in the background reach the sprites showing them
         if (engine.scene.screen) updateScreen(engine, displayPresenter(engine));
+        showDueMovieFrame(engine);
         if (tasks[0]) sleepUntilDue(engine, tasks[0]->wake, start);
         readPointer(engine);
         deliverDueReplay(shell.replay, engine.platform.events(), clockDifference(clockMs(engine), start));

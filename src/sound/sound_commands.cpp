@@ -1,5 +1,5 @@
 // The sound and media group (0x500 and up): the voice, the 32 sound slots, one-shot clips
-// from arrays, and remaining times. MIDI, CD audio, the mixer and movies are not in this
+// from arrays, remaining times and movies. MIDI, CD audio and the mixer are not in this
 // version: their commands take their arguments, give their neutral results and note in the
 // error log that the feature is missing.
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "script/script_error.h"
 #include "shell/error_log.h"
 #include "shell/error_report.h"
+#include "sound/movie_player.h"
 #include "sound/sound_device_setup.h"
 #include "sound/stream_playback.h"
 
@@ -22,7 +23,9 @@ namespace {
 
 constexpr int32_t kPcmswResult = -1;
 constexpr int32_t kMixerLineMissing = -2;
-constexpr int32_t kMovieNotPlaying = -1;
+// moviemode answers the registry's "MV_Mode", which this version does not read: 0, as when
+// the value is absent.
+constexpr int32_t kMovieModeAbsent = 0;
 
 void skipInts(Engine& engine, ScriptTask& task, int count) {
     for (int i = 0; i < count; ++i) ngetint(engine, task);
@@ -161,6 +164,28 @@ void cmdPcmplay(Engine& engine, ScriptTask& task) {
     playClip(engine, samples, static_cast<uint32_t>(priority), volume, pan, loop != 0);
 }
 
+// A name that is not a string names no file: nothing plays.
+void cmdMovieplay(Engine& engine, ScriptTask& task) {
+    int32_t volume = ngetint(engine, task);
+    int32_t height = ngetint(engine, task);
+    int32_t width = ngetint(engine, task);
+    int32_t y = ngetint(engine, task);
+    int32_t x = ngetint(engine, task);
+    Value* name = ngetvar(engine, task);
+    std::string file = typeOf(name) == VT_STRING ? std::string(stringText(name->string)) : std::string();
+    releaseValue(engine, name);
+    if (file.empty()) return;
+    std::string hostPath = findMovieFile(engine, file);
+    if (hostPath.empty()) return;
+    moviePlay(engine, hostPath, file, MovieRect{x, y, width, height}, volume);
+}
+
+void cmdMovieseek(Engine& engine, ScriptTask& task) {
+    int32_t stop = ngetint(engine, task);
+    int32_t start = ngetint(engine, task);
+    movieSeek(engine, start, stop);
+}
+
 // The commands of the features still to come: arguments taken, neutral results.
 void cmdNotBuilt(Engine& engine, ScriptTask& task, int32_t id) {
     switch (id) {
@@ -175,23 +200,10 @@ void cmdNotBuilt(Engine& engine, ScriptTask& task, int32_t id) {
             return pushInt(engine, task, 0);
         case 0x509: skipInts(engine, task, 2); return logNotBuilt(engine, id, Msg::FeatureCd);  // cdplay
         case 0x50A: return logNotBuilt(engine, id, Msg::FeatureCd);                             // cdstop
-        case 0x50B:  // movieplay name, x, y, width, height, volume
-            skipInts(engine, task, 5);
-            releaseValue(engine, ngetvar(engine, task));
-            return logNotBuilt(engine, id, Msg::FeatureMovie);
         case 0x50D:  // mixer line, value
             skipInts(engine, task, 2);
             logNotBuilt(engine, id, Msg::FeatureMixer);
             return pushInt(engine, task, kMixerLineMissing);
-        case 0x510:  // moviemode
-            logNotBuilt(engine, id, Msg::FeatureMovie);
-            return pushInt(engine, task, 0);
-        case 0x511:  // moviestat
-            logNotBuilt(engine, id, Msg::FeatureMovie);
-            return pushInt(engine, task, kMovieNotPlaying);
-        case 0x512: return logNotBuilt(engine, id, Msg::FeatureMovie);                              // moviestop
-        case 0x513: skipInts(engine, task, 2); return logNotBuilt(engine, id, Msg::FeatureMovie);  // movieseek
-        case 0x514: skipInts(engine, task, 1); return logNotBuilt(engine, id, Msg::FeatureMovie);  // movievol
         default: return unassignedCommand(engine, task, id);
     }
 }
@@ -211,6 +223,12 @@ void soundCommand(Engine& engine, ScriptTask& task, int32_t id) {
         case 0x50C: return pushInt(engine, task, streamRemaining(engine, engine.sound.voice.get()));
         case 0x50E: return cmdPcmplay(engine, task);
         case 0x50F: return cmdSndrest(engine, task, id);
+        case 0x50B: return cmdMovieplay(engine, task);
+        case 0x510: return pushInt(engine, task, kMovieModeAbsent);      // moviemode
+        case 0x511: return pushInt(engine, task, movieStatus(engine));  // moviestat
+        case 0x512: return movieStop(engine);                           // moviestop
+        case 0x513: return cmdMovieseek(engine, task);
+        case 0x514: return movieVolume(engine, ngetint(engine, task));  // movievol
         default: return cmdNotBuilt(engine, task, id);
     }
 }

@@ -115,6 +115,31 @@ void HeadlessDisplay::presentSurface(const uint8_t* rows, int32_t pitch, int32_t
     ++presentations;
 }
 
+void HeadlessDisplay::shownImage(std::vector<uint32_t>& pixels, int32_t& shownWidth, int32_t& shownHeight) {
+    pixels = shown;
+    shownWidth = width;
+    shownHeight = height;
+    if (!movieShown || movieFrame.pixels.empty() || pixels.empty()) return;
+    int64_t rectWidth = int64_t{movieRect.right} - movieRect.left + 1;
+    int64_t rectHeight = int64_t{movieRect.bottom} - movieRect.top + 1;
+    if (rectWidth <= 0 || rectHeight <= 0) return;
+    for (int32_t y = std::max(movieRect.top, 0); y <= std::min(movieRect.bottom, height - 1); ++y) {
+        int64_t sourceY = (y - int64_t{movieRect.top}) * movieFrame.height / rectHeight;
+        const uint32_t* row = movieFrame.pixels.data() + sourceY * movieFrame.width;
+        for (int32_t x = std::max(movieRect.left, 0); x <= std::min(movieRect.right, width - 1); ++x) {
+            int64_t sourceX = (x - int64_t{movieRect.left}) * movieFrame.width / rectWidth;
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = row[sourceX];
+        }
+    }
+}
+
+void HeadlessDisplay::showMovie(const MovieFrame& frame, const ScreenRect& rect) {
+    movieFrame = frame;
+    movieRect = rect;
+    movieShown = true;
+    ++moviePictures;
+}
+
 void HeadlessDisplay::clear() { std::fill(shown.begin(), shown.end(), 0u); }
 
 std::vector<DisplayMode> HeadlessDisplayModes::modes(int32_t screenWidth, int32_t screenHeight) {
@@ -212,7 +237,8 @@ std::vector<std::string> HeadlessRemovableMedia::mountPoints() {
     return SystemRemovableMedia().mountPoints();
 }
 
-HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) {
+HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options)
+    : movies_(FfmpegMovieOptions{.waitForDecoding = options.virtualClock}) {
     if (options.virtualClock) {
         auto clock = std::make_unique<VirtualClock>();
         virtualClock_ = clock.get();

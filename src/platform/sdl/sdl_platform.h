@@ -43,6 +43,7 @@ public:
     Desktop& desktop() override { return desktop_; }
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
+    MovieDecoder& movies() override { return movies_; }
 
     SdlScreenWindow& screenWindow() { return window_; }
 
@@ -62,6 +63,7 @@ private:
     XdgDesktop desktop_;
     SystemRemovableMedia media_;
     SdlSoundDevice sound_;
+    FfmpegMovieDecoder movies_{FfmpegMovieOptions{}};
 };
 
 }  // namespace vela::platform
