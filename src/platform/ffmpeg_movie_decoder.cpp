@@ -158,7 +158,11 @@ public:
         if (videoIndex_ < 0) return fail(error, "no video stream");
         if (!openVideo(error)) return false;
         soundIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, nullptr, 0);
-        if (soundIndex_ >= 0 && !openSound()) soundIndex_ = -1;  // a movie whose sound fails plays silent
+        if (soundIndex_ >= 0 && !openSound()) {  // a movie whose sound cannot be decoded plays silent
+            soundIndex_ = -1;
+            avcodec_free_context(&soundCodec_);
+            swr_free(&resampler_);
+        }
         info_.hasSound = soundIndex_ >= 0;
         packet_ = av_packet_alloc();
         decoded_ = av_frame_alloc();
