@@ -5,6 +5,8 @@
 
 #include "messages.h"
 #include "resource/host_path.h"
+#include "scene/screen_presentation.h"
+#include "scene/screen_update.h"
 #include "shell/clock.h"
 #include "shell/error_log.h"
 #include "shell/input_devices.h"
@@ -46,6 +48,16 @@ void releaseMovie(MovieState& movie) {
     movie.placed = platform::ScreenRect{};
 }
 
+// The screen beneath the movie is shown as it is before the movie covers it, also when
+// nothing has been presented yet (a movie at the start of a game).
+void presentWholeScreen(Engine& engine) {
+    Scene& scene = engine.scene;
+    if (!scene.screen) return;
+    scene.dirtyBox = DirtyBox{0, 0, scene.screen->width - 1, scene.screen->height - 1};
+    scene.sceneChanged = true;
+    updateScreen(engine, displayPresenter(engine));
+}
+
 }  // namespace
 
 std::string findMovieFile(Engine& engine, std::string_view scriptName) {
@@ -60,6 +72,7 @@ void moviePlay(Engine& engine, const std::string& hostPath, std::string_view scr
                int32_t volume) {
     MovieState& movie = engine.sound.movie;
     releaseMovie(movie);
+    presentWholeScreen(engine);
     movie.movieRect = rect;
     movie.volume = volume;
     movie.shown = true;
@@ -135,13 +148,12 @@ void movieVolume(Engine& engine, int32_t volume) {
 
 void closeMovie(Engine& engine) {
     MovieState& movie = engine.sound.movie;
-    if (!movie.shown) return;
     releaseMovie(movie);
-    engine.platform.display().hideMovie();
     movie.shown = false;
 }
 
 void movieStop(Engine& engine) {
+    if (movieShown(engine)) engine.platform.display().hideMovie();
     closeMovie(engine);
     refreshButtons(engine.shell.input);
     pumpMessages(engine);

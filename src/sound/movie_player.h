@@ -34,7 +34,8 @@ void movieSeek(Engine& engine, int32_t start, int32_t stop);
 void movieVolume(Engine& engine, int32_t volume);
 // Releases everything; after 100 ms the whole screen is marked for repainting.
 void movieStop(Engine& engine);
-// The release alone, at the end of the run.
+// The release alone, at the end of the run: the display keeps the last picture, as what
+// was last shown.
 void closeMovie(Engine& engine);
 
 // The main loop's share: the picture due now drawn over the screen.

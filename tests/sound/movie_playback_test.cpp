@@ -337,5 +337,65 @@ TEST_F(MovieTest, AMissingFileIsIgnoredAndTheDiscFolderIsLookedIn) {
     EXPECT_EQ(status(), 1);
 }
 
+// The game's own loop: the main loop shows each picture at its time while the script waits,
+// and a script that polls moviestat stops the movie once it has ended.
+TEST(MovieInTheMainLoop, ShowsThePictureDueAndEndsWhenTheScriptStopsIt) {
+    const char* const kGame = R"(
+        var v
+        int 320
+        int 240
+        int 0
+        int 4
+        cmd scrinit
+        op =
+        op ;
+        str "open.mpg"
+        int 40
+        int 30
+        int 160
+        int 120
+        int 0
+        cmd movieplay
+waiting:
+        int 10
+        cmd wait
+        lab waiting
+        cmd moviestat
+        int 1
+        op ==
+        cmd nifgoto
+        cmd moviestop
+        cmd end
+)";
+    for (int64_t runMs : {1010, 10000}) {
+        ScriptHarness h;
+        fs::copy_file(testMovie("mpeg1.mpg"), h.gameFolder / "open.mpg");
+        h.addScript("corvaHDtrial", kGame);
+        h.playGame(runMs);
+        std::vector<uint32_t> shown;
+        int32_t width = 0, height = 0;
+        h.platform.display().shownImage(shown, width, height);
+        ASSERT_EQ(width, kScreenWidth);
+        int64_t endedAt = h.platform.virtualClock()->counter() / 1000;
+        if (runMs < kMovieFrames * kFrameMs) {
+            std::vector<uint32_t> expected = ffmpegPicture(testMovie("mpeg1.mpg"), 1000 / kFrameMs);
+            ASSERT_FALSE(expected.empty());
+            int32_t worst = 0;
+            for (int32_t y = 0; y < kMovieHeight; ++y) {
+                for (int32_t x = 0; x < kMovieWidth; ++x) {
+                    worst = std::max(worst, channelDistance(shown[static_cast<size_t>((y + kPlacedY) * width + x + kPlacedX)],
+                                                            expected[static_cast<size_t>(y * kMovieWidth + x)]));
+                }
+            }
+            EXPECT_LE(worst, 1) << "frame 25 is shown at 1010 ms";
+        } else {
+            EXPECT_FALSE(h.platform.headlessDisplay().movieShown);
+            EXPECT_EQ(shown[static_cast<size_t>(kPlacedY * width + kPlacedX)], 0u) << "the screen is painted again";
+            EXPECT_GE(endedAt, kMovieFrames * kFrameMs + 100);
+            EXPECT_LT(endedAt, kMovieFrames * kFrameMs + 400) << "the script saw the end at once";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vela::testing
