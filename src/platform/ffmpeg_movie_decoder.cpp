@@ -208,7 +208,9 @@ public:
         std::unique_lock<std::mutex> guard(lock_);
         bool taken = false;
         for (;;) {
-            while (!frames_.empty() && due(frames_.front().index, timeUs)) {
+            // A due picture is passed over for a later one only when it is late by more than
+            // a frame; one that is a little late is shown, and the next one the next time.
+            while (!frames_.empty() && due(frames_.front().index, timeUs) && (!taken || due(frame.index + 1, timeUs))) {
                 if (taken) ++figures_.framesDropped;
                 frame = std::move(frames_.front());
                 queuedBytes_ -= frameBytes(frame);
@@ -217,6 +219,7 @@ public:
                 taken = true;
                 changed_.notify_all();
             }
+            if (taken && !frames_.empty()) break;
             if (!options_.waitForDecoding || (!restart_ && (!frames_.empty() || decodeEnded_ || soundFull()))) break;
             changed_.wait(guard);
         }
@@ -243,9 +246,6 @@ public:
             changed_.notify_all();
             changed_.wait(guard, [&] { return !restart_ && (sound_.size() >= wanted || decodeEnded_ || quit_); });
             soundStarved_ = false;
-        } else {
-            soundStarved_ = sound_.size() < wanted;
-            if (soundStarved_) changed_.notify_all();
         }
         size_t count = std::min(wanted, sound_.size()) / kSoundChannels * kSoundChannels;
         std::copy_n(sound_.begin(), count, samples);
@@ -337,8 +337,8 @@ private:
     void run() {
         std::unique_lock<std::mutex> guard(lock_);
         for (;;) {
-            // Sound that is waited for is decoded even when the pictures fill the queue: the
-            // oldest of them, late by then, make room.
+            // Sound that a repeatable run waits for is decoded even when the pictures fill
+            // the queue: the oldest of them, late by then, make room.
             changed_.wait(guard, [this] {
                 return quit_ || restart_ || (!decodeEnded_ && (!framesFull() || soundStarved_) && !soundFull());
             });
@@ -467,8 +467,11 @@ private:
         MovieFrame frame;
         if (!convert(frame)) return true;
         frame.index = index;
-        std::lock_guard<std::mutex> guard(lock_);
-        if (generation != generation_) return true;
+        std::unique_lock<std::mutex> guard(lock_);
+        // A packet can give many pictures (a decoder's own threads hand theirs over at the
+        // end): the thread waits for room, unless sound that is waited for needs it on.
+        changed_.wait(guard, [&] { return !framesFull() || soundStarved_ || quit_ || restart_ || generation != generation_; });
+        if (generation != generation_ || quit_ || restart_) return true;
         if (index <= lastQueued_) return true;  // a repeated stamp: the first picture stays
         if (framesFull()) {
             queuedBytes_ -= frameBytes(frames_.front());

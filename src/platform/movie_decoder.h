@@ -42,8 +42,9 @@ public:
     // range is frame `first`. Without sound, none is decoded (a run whose sound device
     // failed would never take it).
     virtual void play(int64_t first, int64_t end, bool withSound) = 0;
-    // The latest picture due at `timeUs` of the range, when one is due that was not taken
-    // before; older due pictures are dropped. False: no new picture.
+    // The picture to show at `timeUs` of the range, when one is due that was not taken
+    // before: the earliest due one, unless it is late by more than a frame (then it is
+    // dropped for the next). False: no new picture.
     virtual bool takeDueFrame(int64_t timeUs, MovieFrame& frame) = 0;
     // The range has been decoded, every picture taken and its time is over at `timeUs`.
     virtual bool finished(int64_t timeUs) = 0;
