@@ -705,14 +705,14 @@ worker_done:
         call report
 
 ; The title: the emblem floats across the sky; the yellow button (or Return) paints a stripe
-; onto the sky, the red one (or Escape) ends the game. The keys 1 to 6 start the pieces that
+; onto the sky, the red one (or Escape) ends the game. The keys 1 to 7 start the pieces that
 ; show the engine's other abilities, each a task of its own: 1 a masked transition and a
 ; cross-fade, 2 a zoom and mosaics, 3 a turning picture and a perspective floor, 4 Japanese
 ; text and a typed name, 5 music, a voice and sounds, 6 a run of picture and sprite effects
-; (toning, colour tables, dissolves, ripples, a card turn, sprite groups, the wave). Left
-; alone for a minute, the game shows what it checked and ends. The pointer is a hand over
-; the buttons, Tab puts it on the yellow one, and the window's close button leaves as Escape
-; does.
+; (toning, colour tables, dissolves, ripples, a card turn, sprite groups, the wave), 7 the
+; opening movie (a click skips it). Left alone for a minute, the game shows what it checked
+; and ends. The pointer is a hand over the buttons, Tab puts it on the yellow one, and the
+; window's close button leaves as Escape does.
         var paint_button
         int 0xF0C850
         int 0
@@ -1032,7 +1032,7 @@ place_button:
         cmd spmove
         cmd return
 
-; held_digit(): which of the keys 1 to 6 is held (the lowest), 0 for none.
+; held_digit(): which of the keys 1 to 7 is held (the lowest), 0 for none.
 held_digit:
         var digit_code
         int 1
@@ -1041,11 +1041,11 @@ held_digit:
 next_digit:
         lab no_digit
         var digit_code
-        int 6
+        int 7
         op <=
         cmd ifgoto
         lab digit_up
-        int 0x130           ; the key codes 0x131 to 0x136: virtual keys '1' to '6'
+        int 0x130           ; the key codes 0x131 to 0x137: virtual keys '1' to '7'
         var digit_code
         op +
         cmd key
@@ -1128,8 +1128,20 @@ piece_5:
         op ;
         cmd return
 piece_6:
+        lab piece_7
+        var piece
+        int 6
+        op ==
+        cmd ifgoto
         var piece_slot
         str "effects_demo"
+        cmd task
+        op =
+        op ;
+        cmd return
+piece_7:
+        var piece_slot
+        str "movie_demo"
         cmd task
         op =
         op ;

@@ -163,6 +163,12 @@ TEST(DemoGame, TheTransitionsShowTheExpectedPictures) {
     }
 }
 
+// Key 7's opening movie over the title, caught two seconds in; and skipped by a click, after
+// which the title is painted again.
+TEST(DemoGame, TheOpeningMovieShowsOverTheTitleUntilAClickSkipsIt) {
+    for (const char* input : {"demo-movie", "demo-movie-skipped"}) expectLastScreen(input);
+}
+
 // Tab puts the pointer on the yellow button, where a press paints without a move; the close
 // button, which the title takes over, leaves with the report instead of asking to end the game.
 TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
