@@ -83,6 +83,12 @@ TEST_F(SdlWindow, ShowsAMoviePictureOverTheScreenUntilItIsHidden) {
     EXPECT_EQ(shownAt(47, 20), kRed);
     EXPECT_EQ(shownAt(80, 43), kBlue);
     EXPECT_EQ(shownAt(70, 44), kBlue);
+    std::vector<uint32_t> shown;  // what a screenshot writes: the screen's size, the movie over it
+    int32_t shownWidth = 0, shownHeight = 0;
+    sdl->display().shownImage(shown, shownWidth, shownHeight);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
+    EXPECT_EQ(shown[10 * kWidth + 24], kYellow);
+    EXPECT_EQ(shown[10 * kWidth + 23], kRed);
     sdl->display().hideMovie();
     ASSERT_TRUE(sdl->screenWindow().readBack(pixels, width, height));
     EXPECT_EQ(shownAt(48, 20), kRed);

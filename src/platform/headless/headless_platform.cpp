@@ -9,6 +9,7 @@
 
 #include "platform/command_line_split.h"
 #include "platform/cp932.h"
+#include "platform/movie_overlay.h"
 #include "platform/removable_media.h"
 
 namespace vela::platform {
@@ -119,18 +120,7 @@ void HeadlessDisplay::shownImage(std::vector<uint32_t>& pixels, int32_t& shownWi
     pixels = shown;
     shownWidth = width;
     shownHeight = height;
-    if (!movieShown || movieFrame.pixels.empty() || pixels.empty()) return;
-    int64_t rectWidth = int64_t{movieRect.right} - movieRect.left + 1;
-    int64_t rectHeight = int64_t{movieRect.bottom} - movieRect.top + 1;
-    if (rectWidth <= 0 || rectHeight <= 0) return;
-    for (int32_t y = std::max(movieRect.top, 0); y <= std::min(movieRect.bottom, height - 1); ++y) {
-        int64_t sourceY = (y - int64_t{movieRect.top}) * movieFrame.height / rectHeight;
-        const uint32_t* row = movieFrame.pixels.data() + sourceY * movieFrame.width;
-        for (int32_t x = std::max(movieRect.left, 0); x <= std::min(movieRect.right, width - 1); ++x) {
-            int64_t sourceX = (x - int64_t{movieRect.left}) * movieFrame.width / rectWidth;
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = row[sourceX];
-        }
-    }
+    if (movieShown) overlayMovie(pixels, width, height, movieFrame, movieRect);
 }
 
 void HeadlessDisplay::showMovie(const MovieFrame& frame, const ScreenRect& rect) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/cp932.h"
+#include "platform/movie_overlay.h"
 #include "platform/resource_pictures.h"
 
 namespace vela::platform {
@@ -210,6 +211,7 @@ void SdlScreenWindow::showMovie(const MovieFrame& frame, const ScreenRect& rect)
         movieHeight_ = frame.height;
     }
     SDL_UpdateTexture(movieTexture_, nullptr, frame.pixels.data(), frame.width * 4);
+    moviePicture_ = frame;
     movieRect_ = rect;
     movieShown_ = true;
     redraw();
@@ -270,6 +272,7 @@ void SdlScreenWindow::shownImage(std::vector<uint32_t>& pixels, int32_t& width, 
     for (uint32_t pixel : shown_) pixels.push_back(pixel & 0xFFFFFFu);
     width = textureWidth_;
     height = textureHeight_;
+    if (movieShown_) overlayMovie(pixels, width, height, moviePicture_, movieRect_);
 }
 
 void SdlScreenWindow::gamePointOf(int32_t windowX, int32_t windowY, int32_t& gameX, int32_t& gameY) {

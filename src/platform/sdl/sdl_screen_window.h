@@ -72,6 +72,7 @@ private:
     // The movie's picture, drawn over the screen into movieRect_ scaled as the screen is.
     SDL_Texture* movieTexture_ = nullptr;
     int32_t movieWidth_ = 0, movieHeight_ = 0;
+    MovieFrame moviePicture_;  // kept for shownImage
     ScreenRect movieRect_;
     bool movieShown_ = false;
     std::string rendererName_;
