@@ -32,6 +32,9 @@ constexpr int32_t kMicrosecondsPerSecond = 1'000'000;
 constexpr int32_t kFirstPicturePackets = 4096;
 constexpr double kDefaultFrameRate = 25.0;
 constexpr AVRational kMicroseconds{1, kMicrosecondsPerSecond};
+// The demuxers a movie may be read by, by FFmpeg's names.
+constexpr const char* kMovieContainers =
+    "mpeg,mpegts,mpegvideo,m4v,h264,hevc,avi,asf,mov,matroska,ogg,flv,rm,bink,smk,ivf,nut,dv,mjpeg";
 
 // Where the demuxer reads: a file or a block of memory, with FFmpeg's read and seek calls.
 class MovieBytes {
@@ -148,6 +151,10 @@ public:
         format_->pb = io_;
         format_->flags |= AVFMT_FLAG_CUSTOM_IO;
         format_->io_open = refuseNestedOpen;
+        // Only containers of movies are probed for: those that name other files to read
+        // (play lists, concatenation lists, picture sequences) are not among them.
+        format_->format_whitelist = av_strdup(kMovieContainers);
+        if (!format_->format_whitelist) return fail(error, "out of memory");
         if (int result = avformat_open_input(&format_, nullptr, nullptr, nullptr); result < 0) {
             return fail(error, "not a movie file (" + ffmpegError(result) + ")");
         }
@@ -242,10 +249,10 @@ public:
         std::unique_lock<std::mutex> guard(lock_);
         size_t wanted = static_cast<size_t>(frames) * kSoundChannels;
         if (options_.waitForDecoding) {
-            soundStarved_ = true;
+            soundNeeded_ = wanted;
             changed_.notify_all();
             changed_.wait(guard, [&] { return !restart_ && (sound_.size() >= wanted || decodeEnded_ || quit_); });
-            soundStarved_ = false;
+            soundNeeded_ = 0;
         }
         size_t count = std::min(wanted, sound_.size()) / kSoundChannels * kSoundChannels;
         std::copy_n(sound_.begin(), count, samples);
@@ -323,6 +330,9 @@ private:
         return static_cast<int32_t>(std::clamp<int64_t>(kMovieQueueBytes / one, least, kMovieQueueMaxFrames));
     }
     bool framesFull() const { return static_cast<int32_t>(frames_.size()) >= queueCapacity(); }
+    // The reader waits for sound not decoded yet (as soon as it is, the pictures hold the
+    // thread again, whether or not the reader has woken).
+    bool soundStarved() const { return sound_.size() < soundNeeded_; }
     bool soundFull() const {
         return soundWanted_ && sound_.size() >= static_cast<size_t>(kMovieSoundAheadFrames) * kSoundChannels;
     }
@@ -340,7 +350,7 @@ private:
             // Sound that a repeatable run waits for is decoded even when the pictures fill
             // the queue: the oldest of them, late by then, make room.
             changed_.wait(guard, [this] {
-                return quit_ || restart_ || (!decodeEnded_ && (!framesFull() || soundStarved_) && !soundFull());
+                return quit_ || restart_ || (!decodeEnded_ && (!framesFull() || soundStarved()) && !soundFull());
             });
             if (quit_) return;
             if (restart_) {
@@ -470,7 +480,7 @@ private:
         std::unique_lock<std::mutex> guard(lock_);
         // A packet can give many pictures (a decoder's own threads hand theirs over at the
         // end): the thread waits for room, unless sound that is waited for needs it on.
-        changed_.wait(guard, [&] { return !framesFull() || soundStarved_ || quit_ || restart_ || generation != generation_; });
+        changed_.wait(guard, [&] { return !framesFull() || soundStarved() || quit_ || restart_ || generation != generation_; });
         if (generation != generation_ || quit_ || restart_) return true;
         if (index <= lastQueued_) return true;  // a repeated stamp: the first picture stays
         if (framesFull()) {
@@ -585,7 +595,7 @@ private:
     bool atOpening_ = true;    // nothing played yet: the pictures decoded at opening are kept
     bool soundWanted_ = false;
     bool soundAligned_ = false;
-    bool soundStarved_ = false;
+    size_t soundNeeded_ = 0;  // the samples the sound's reader waits for; 0 while it does not wait
     int64_t soundQueuedTotal_ = 0;  // sound frames queued since the range began  // the sound's reader wants more than is decoded
     bool decodeEnded_ = false;
     bool restart_ = false;

@@ -1,7 +1,8 @@
 // The movie decoder built on FFmpeg's libraries: demuxing, video and sound decoding, colour
 // conversion and resampling on one thread per open movie. The file is read through this
-// decoder's own input, and everything a container would open besides (play lists, other
-// files, addresses) is refused, so a movie reads nothing but its own bytes.
+// decoder's own input, by the demuxers of movie containers only, and everything a container
+// would open besides (play lists, other files, addresses) is refused, so a movie reads
+// nothing but its own bytes.
 #pragma once
 
 #include <cstdint>

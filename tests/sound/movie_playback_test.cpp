@@ -110,7 +110,7 @@ public:
         ASSERT_EQ(shown.size(), expected.size());
         int32_t worst = 0;
         for (size_t i = 0; i < shown.size(); ++i) worst = std::max(worst, channelDistance(shown[i], expected[i]));
-        EXPECT_LE(worst, 1) << movie << " frame " << index;
+        EXPECT_LE(worst, 1) << movie << " frame " << index << " (shown: " << h.engine.sound.movie.picture.index << ")";
     }
 
 private:
@@ -292,6 +292,15 @@ std::string unknownFormat() {
     return bytes;
 }
 std::string noVideoStream() { return readBytes(testMovie("sound.wav")); }
+// Lists that would have the decoder read other files (a concatenation list by a path from
+// the working folder, a play list): nothing but the named file is ever opened.
+std::string concatenationOfAnotherFile() {
+    return "ffconcat version 1.0\nfile '" + fs::relative(testMovie("mpeg1.mpg")).string() + "'\n";
+}
+std::string playListOfAnotherFile() {
+    return "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nfile://" + testMovie("mpeg1.mpg").string() +
+           "\n#EXT-X-ENDLIST\n";
+}
 std::string emptyFile() { return {}; }
 
 class BadMovies : public ::testing::TestWithParam<BadCase>, public MovieEngine {};
@@ -320,6 +329,8 @@ INSTANTIATE_TEST_SUITE_P(Files, BadMovies,
                                            BadCase{"damaged", damaged, true},
                                            BadCase{"unknown_format", unknownFormat, false},
                                            BadCase{"no_video_stream", noVideoStream, false},
+                                           BadCase{"concatenation_of_another_file", concatenationOfAnotherFile, false},
+                                           BadCase{"play_list_of_another_file", playListOfAnotherFile, false},
                                            BadCase{"empty", emptyFile, false}),
                          CaseName{});
 
