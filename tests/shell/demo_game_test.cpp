@@ -32,8 +32,12 @@ public:
         : game(fs::temp_directory_path() / ("vela-demo-" + std::to_string(std::random_device{}()))) {
         fs::copy(fs::path(VELA_BINARY_DIR) / "demo", game, fs::copy_options::recursive);
         fs::remove(game / "save" / "vela_error.log");
-        // The save folder lies inside the copy, not in the user's data folder.
-        std::string command = "XDG_DATA_HOME=\"" + (game / "user-data").string() + "\" \"" +
+        // The save folder, the registry and the single-instance lock lie inside the copy, not
+        // in the user's folders, so that runs go side by side.
+        fs::create_directories(game / "runtime");
+        std::string command = "XDG_DATA_HOME=\"" + (game / "user-data").string() + "\" XDG_CONFIG_HOME=\"" +
+                              (game / "user-config").string() + "\" XDG_RUNTIME_DIR=\"" +
+                              (game / "runtime").string() + "\" \"" +
                               (fs::path(VELA_BINARY_DIR) / "vela").string() + "\" --game \"" +
                               game.string() + "\" " + options + " > \"" + (game / "output.txt").string() + "\" 2>&1";
         status = std::system(command.c_str());
