@@ -250,7 +250,8 @@ void appendEscaped(std::string& out, std::string_view text) {
             out += text.substr(i++, 2);
             continue;
         }
-        if (byte == '\\' || byte == '"') out += '\\';
+        // A first byte of a character without its second must not take the closing quote.
+        if (byte == '\\' || byte == '"' || isLeadByte(byte)) out += '\\';
         out += static_cast<char>(byte);
     }
     out += '"';

@@ -8,6 +8,7 @@
 
 #include "resource/save_folder.h"
 #include "script_harness.h"
+#include "test_files.h"
 #include "shell/configuration_file.h"
 #include "shell/error_log.h"
 
@@ -16,18 +17,6 @@ namespace vela::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The ten lines with the given digits of lines 3, 4, 5 and 8 and the face, in code page 932.
 std::string tenLines(char directX, char joystick, char midi, char windowMode, std::string_view face,

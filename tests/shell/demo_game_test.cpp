@@ -10,19 +10,14 @@
 
 #include "platform/cp932.h"
 #include "platform/png_image.h"
+#include "test_files.h"
 
 using vela::platform::cp932ToUtf8;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using vela::testing::readFile;
 
 // A copy of the demo game folder, played by the vela program with `options`; its
 // standard output and error are kept in output.txt inside the copy.

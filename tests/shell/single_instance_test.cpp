@@ -12,20 +12,15 @@
 #include <thread>
 
 #include "platform/cp932.h"
+#include "test_files.h"
 #include "tools/assembler.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vela::testing::readFile;
 
 constexpr auto kStartWait = std::chrono::seconds(20);  // a bound for a loaded machine, not a timing
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A game that runs until it is stopped, in a folder of its own with its own user folders.
 class InstanceGame {

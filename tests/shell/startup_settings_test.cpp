@@ -9,6 +9,7 @@
 
 #include "platform/registry_store.h"
 #include "script_harness.h"
+#include "test_files.h"
 #include "shell/configuration_file.h"
 #include "shell/error_log.h"
 #include "shell/game_strings.h"
@@ -20,18 +21,6 @@ namespace vela::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 const char* kScreenAndEnd = "int 320\nint 240\nint 0\nint 16\ncmd scrinit\ncmd end\n";
 
