@@ -87,6 +87,8 @@ enum class Msg {
     PictureHeaderShort,
     PictureTooLarge,
     PictureBadCode,
+    PictureNotDrawn,
+    PictureCompressedBmp,
     CnvcopyTableSize,
     SpriteLinkLoops,
     // sprites and the screen
@@ -190,6 +192,7 @@ enum class Msg {
 
     // text
     TextFontFallback,
+    TextFontSubstitute,
     NoTextFont,
     FontDialogUnavailable,
 
