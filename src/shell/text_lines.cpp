@@ -10,8 +10,13 @@ TextLines readTextLines(const std::string& hostPath, size_t count) {
     TextLines result;
     std::error_code error;
     if (!std::filesystem::exists(hostPath, error)) return result;
+    // Checked before opening: opening a named pipe would wait for a writer.
+    if (!std::filesystem::is_regular_file(hostPath, error)) {
+        result.status = TextLinesStatus::Unreadable;
+        return result;
+    }
     std::ifstream file(hostPath, std::ios::binary);
-    if (!file || !std::filesystem::is_regular_file(hostPath, error)) {
+    if (!file) {
         result.status = TextLinesStatus::Unreadable;
         return result;
     }

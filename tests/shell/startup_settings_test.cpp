@@ -3,6 +3,7 @@
 // in the configuration file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,6 +61,16 @@ TEST(GameStrings, FourLinesNameTheGameEachCutAtItsFirstSpaceOrControlByte) {
         std::string log = readFile(errorLogPath(h.engine.shell.installFolder));
         EXPECT_EQ(log.find("gamestr.txt") != std::string::npos, test.logged) << test.name << "\n" << log;
     }
+}
+
+TEST(GameStrings, AFileThatCannotBeReadKeepsTheDefaultsAndNeverWaits) {
+    ScriptHarness h;
+    // A named pipe, which no program writes: opening it to read would wait for ever.
+    ASSERT_EQ(std::system(("mkfifo '" + (h.gameFolder / "gamestr.txt").string() + "'").c_str()), 0);
+    readGameStrings(h.engine);
+    EXPECT_EQ(h.engine.shell.saveFolderName, "VELA");
+    EXPECT_NE(readFile(errorLogPath(h.engine.shell.installFolder)).find(ScriptHarness::cp932("gamestr.txtが読めない")),
+              std::string::npos);
 }
 
 TEST(GameStrings, TheSaveFolderAndTheConfigurationFollowTheGameStrings) {
