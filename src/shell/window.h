@@ -8,7 +8,8 @@ namespace vela {
 
 bool createMainWindow(Engine& engine);
 
-// Removes and handles every waiting event of the window system; never waits.
+// Removes and handles every waiting event of the window system, and brings the window to
+// the front when another copy of the program asked for it; never waits.
 void pumpMessages(Engine& engine);
 
 // Destroys the window: the quit state becomes 2 and the interpreter stops at its next

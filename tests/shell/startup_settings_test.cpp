@@ -14,6 +14,7 @@
 #include "shell/configuration_file.h"
 #include "shell/error_log.h"
 #include "shell/game_strings.h"
+#include "shell/input_devices.h"
 #include "shell/main_loop.h"
 #include "shell/startup.h"
 
@@ -216,6 +217,20 @@ TEST(ConfigurationAcrossRuns, FullScreenAndTheFaceComeBackOnceTheScreenExists) {
     EXPECT_TRUE(next.platform.headlessWindow().placement.fullScreen);
     EXPECT_NE(readFile(configurationPath(next.engine)).find(ScriptHarness::cp932("1...ウィンドウモード")),
               std::string::npos);
+}
+
+TEST(ConfigurationAcrossRuns, TheJoystickLineLetsThePadReadAJoystick) {
+    for (char line : {'0', '1', '2'}) {
+        ScriptHarness h;
+        writeFile(configurationPath(h.engine), std::string("#\n004\n1\n") + line + "\n1\n0\n0\n0\n0\n");
+        h.platform.headlessJoysticks().sticks = {platform::JoystickReading{}};  // at rest while the game starts
+        h.addScript("corvaHDtrial", "cmd end\n");
+        ASSERT_TRUE(startGame(h.engine, {}));
+        h.platform.headlessJoysticks().sticks[0]->axes[0] = 65535;  // then pushed fully right
+        EXPECT_EQ(padKey(h.engine, 0), line == '1' ? 0 : 65535 - 32768) << line;
+        mainLoop(h.engine);
+        endGame(h.engine);
+    }
 }
 
 TEST(ConfigurationAcrossRuns, AConfirmedCloseWritesTheTenLines) {
