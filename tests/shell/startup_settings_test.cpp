@@ -197,6 +197,26 @@ TEST(DirectXProbe, TheAnswerDecidesTheBoxesAndTheBackEnd) {
     }
 }
 
+TEST(SingleInstanceLock, AFolderWhereTheLockCannotBeMadeSafelyLetsTheGameRunAlone) {
+    for (const char* kind : {"missing_parent", "open_to_others", "a_file"}) {
+        ScriptHarness h;
+        fs::path folder = h.gameFolder / "locks";
+        if (kind == std::string("missing_parent")) folder = h.gameFolder / "none" / "locks";
+        if (kind == std::string("open_to_others")) {
+            fs::create_directories(folder);
+            fs::permissions(folder, fs::perms::all);
+        }
+        if (kind == std::string("a_file")) writeFile(folder, "x");
+        h.platform.headlessInstance().folder = folder.string();
+        EXPECT_EQ(h.platform.singleInstance().claim("VELA"), platform::InstanceClaim::Failed) << kind;
+        h.addScript("corvaHDtrial", "cmd end\n");
+        EXPECT_TRUE(startGame(h.engine, {})) << kind;
+        mainLoop(h.engine);
+        endGame(h.engine);
+        EXPECT_FALSE(fs::exists(folder / "VELA.lock")) << kind << ": nothing is made in a folder others may write";
+    }
+}
+
 TEST(ConfigurationAcrossRuns, FullScreenAndTheFaceComeBackOnceTheScreenExists) {
     ScriptHarness first;
     first.addScript("corvaHDtrial", "int 320\nint 240\nint 0\nint 16\ncmd scrinit\nint 1\ncmd scrmode\ncmd end\n");
