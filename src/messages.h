@@ -118,6 +118,8 @@ enum class Msg {
     ArchiveEscapeAtEnd,
     ArchiveDataOutside,
     ArchiveMemberTooLarge,
+    // the game's folders
+    PathOutsideFolders,
     // file commands and save data
     ModeStrange,
     InvalidHandle,
@@ -126,6 +128,14 @@ enum class Msg {
     BrokenData,
     FileTooLarge,
     ShellexecArguments,
+    ShellOpenCaption,
+    ShellOpenAddress,
+    ShellOpenDocument,
+    ShellOpenAskAgain,
+    ShellOpenRefused,
+    ShellOpenOtherScheme,
+    ShellOpenProgram,
+    ShellOpenNotDocument,
     DataGarbled,
     LoadingGameData,
     PlainSaveFailed,

@@ -4,6 +4,7 @@
 
 #include "frame/dissolve.h"
 #include "messages.h"
+#include "resource/host_path_confinement.h"
 #include "scene/screen_modes.h"
 #include "script/crt.h"
 #include "script/scheduler.h"
@@ -63,6 +64,8 @@ bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
     shell.installFolder = shell.exeFolder;
     shell.playerSettings =
         loadPlayerSettings(playerSettingsPath(engine.platform.files().userConfigFolder(), shell.exeFolder));
+    // The player may let this game leave its folders for good; --allow-outside-folders does so for a run.
+    if (playerSetting(shell.playerSettings, kAllowOutsideFoldersSetting) == "yes") engine.resource.mayLeaveFolders = true;
     logInformation(engine, Msg::Started);
     applyGameOptions(engine, gameTokens);
     // The game strings, the registry values and the configuration file take their place here.
