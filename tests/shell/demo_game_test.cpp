@@ -177,6 +177,20 @@ TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
     EXPECT_EQ(shown.find("を終了します"), std::string::npos) << shown;
 }
 
+// M opens the manual: the box names it, and a run without a window opens nothing.
+TEST(DemoGame, MOpensTheManualAfterTheBoxAndHeadlessOpensNothing) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-manual-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << "1500 key m press\n2500 key escape press\n";
+    DemoRun run("--headless --virtual-clock --input \"" + input.string() + "\"");
+    fs::remove(input);
+    EXPECT_EQ(run.status, 0) << run.output();
+    std::string shown = run.output();
+    std::string manual = (run.game / "manual.html").string();
+    EXPECT_NE(shown.find("vela: [開く前の確認] このゲームが次の文書を開こうとしています：\n\n" + manual), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("vela: [open] " + manual + " (not opened: no window)"), std::string::npos) << shown;
+}
+
 TEST(DemoGame, TraceNamesEveryCommandWithTaskScriptAndPosition) {
     DemoRun run("--headless --virtual-clock --trace");
     EXPECT_EQ(run.status, 0);
