@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/cp932.h"
@@ -47,13 +48,26 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A host name as the game knows it: its code page 932 form read back, which spells alike
+// the characters that share a code ("〜" U+301C and "～" U+FF5E are both 0x81 0x60, "−"
+// U+2212 and "－" U+FF0D both 0x81 0x7C). A name code page 932 cannot hold stays as it is.
+std::string gameSpelling(const std::string& hostName) {
+    if (isAscii(hostName)) return hostName;
+    std::optional<std::string> cp932 = platform::utf8ToCp932(hostName);
+    return cp932 ? platform::cp932ToUtf8(*cp932) : hostName;
+}
+
 struct Entry {
     std::string name;
     bool isLink = false;
 };
 
-// The existing entry of `folder` named `name` in some letter case (the first in sorted
-// order when several differ only in case), or none.
+// The existing entry of `folder` named `name` in some letter case or spelling of the same
+// code page 932 characters (the first in sorted order when several match), or none.
 std::optional<Entry> findEntry(const fs::path& folder, const std::string& name) {
     std::error_code error;
     fs::file_status status = fs::symlink_status(folder / name, error);
@@ -61,7 +75,9 @@ std::optional<Entry> findEntry(const fs::path& folder, const std::string& name) 
     std::vector<Entry> matches;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string entry = it->path().filename().string();
-        if (equalIgnoringAsciiCase(entry, name)) matches.push_back(Entry{entry, it->is_symlink(error)});
+        if (equalIgnoringAsciiCase(entry, name) || equalIgnoringAsciiCase(gameSpelling(entry), name)) {
+            matches.push_back(Entry{entry, it->is_symlink(error)});
+        }
     }
     if (matches.empty()) return std::nullopt;
     return *std::min_element(matches.begin(), matches.end(),
