@@ -134,7 +134,7 @@ constexpr MessageText kMessages[] = {
      "次からも、このゲームがアドレスや文書を開く前に確認しますか？\n\n「いいえ」を選ぶと、このゲームには確認なしで開くことを許します"
      "（プログラムはどちらでも起動されません）"},
     {Msg::ShellOpenRefused, "「%s」は開きません（%s）"},
-    {Msg::ShellOpenOtherScheme, "開けるアドレスはhttp、https、mailtoだけです"},
+    {Msg::ShellOpenOtherScheme, "開けるのは正しい形のhttp、https、mailtoのアドレスだけです"},
     {Msg::ShellOpenProgram, "プログラムは起動しません"},
     {Msg::ShellOpenNotDocument, "ゲームのフォルダにある文書ではありません"},
     {Msg::DataGarbled, "データが化けています"},

@@ -52,9 +52,10 @@ std::optional<std::string> schemeOf(std::string_view text) {
 }
 
 // An address is handed on only when it is made of the characters addresses are written with
-// (no spaces, quotes or control characters) and a web address names its host after "//".
+// (no spaces, quotes or control characters; nor "$" and "!", which only a shell would read)
+// and a web address names its host after "//".
 bool isWellFormedAddress(std::string_view address, std::string_view scheme) {
-    constexpr std::string_view kMarks = "-._~:/?#[]@!$&'()*+,;=%";
+    constexpr std::string_view kMarks = "-._~:/?#[]@&()*+,;=%";
     bool plain = std::all_of(address.begin(), address.end(), [&](char c) {
         return isAsciiLetter(c) || (c >= '0' && c <= '9') || kMarks.find(c) != std::string_view::npos;
     });

@@ -98,10 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"command_line", "sh -c \\\"echo x\\\"", "", "ゲームのフォルダにある文書ではありません"},
         OpenCase{"system_shell", "..\\\\..\\\\..\\\\bin\\\\sh", "", "ゲームのフォルダの外を指すため開きません"},
         OpenCase{"absolute_program", "/bin/sh", "", "ゲームのフォルダの外を指すため開きません"},
-        OpenCase{"file_address", "file:///etc/passwd", "", "開けるアドレスはhttp、https、mailtoだけです"},
-        OpenCase{"script_address", "javascript:alert(1)", "", "開けるアドレスはhttp、https、mailtoだけです"},
-        OpenCase{"address_with_a_space", "https://example.com/a b", "", "開けるアドレスはhttp、https、mailtoだけです"},
-        OpenCase{"address_without_a_host", "https:/etc/passwd", "", "開けるアドレスはhttp、https、mailtoだけです"}),
+        OpenCase{"file_address", "file:///etc/passwd", "", "開けるのは正しい形のhttp、https、mailtoのアドレスだけです"},
+        OpenCase{"script_address", "javascript:alert(1)", "", "開けるのは正しい形のhttp、https、mailtoのアドレスだけです"},
+        OpenCase{"address_with_a_space", "https://example.com/a b", "", "開けるのは正しい形のhttp、https、mailtoのアドレスだけです"},
+        OpenCase{"address_with_a_quote", "https://example.com/'$(id)'", "", "開けるのは正しい形のhttp、https、mailtoのアドレスだけです"},
+        OpenCase{"address_without_a_host", "https:/etc/passwd", "", "開けるのは正しい形のhttp、https、mailtoのアドレスだけです"}),
     CaseName());
 
 // "No" to the second question lets the game open without asking from then on, in this run
