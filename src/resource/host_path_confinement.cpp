@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -73,6 +74,19 @@ bool leadsInside(const Engine& engine, const std::string& base, const HostPathWa
     return false;
 }
 
+// The first refusal of a run also tells the player, on standard error, how to let the game
+// out, should it need to be.
+void explainFirstRefusal(const Engine& engine) {
+    static std::once_flag explained;
+    std::call_once(explained, [&] {
+        const std::string& settings = engine.shell.playerSettings.filePath;
+        std::fprintf(stderr,
+                     "vela: the game named a file outside its folders and was refused (see save/vela_error.log); "
+                     "--allow-outside-folders lets it out for a run, %s=yes in %s for good\n",
+                     kAllowOutsideFoldersSetting, settings.empty() ? "its player settings" : settings.c_str());
+    });
+}
+
 }  // namespace
 
 std::optional<std::string> confinedHostPath(const Engine& engine, const std::string& base, std::string_view scriptPath,
@@ -84,6 +98,7 @@ std::optional<std::string> confinedHostPath(const Engine& engine, const std::str
     }
     logError(engine, msg(Msg::FileOperationError),
              formatText(msg(Msg::PathOutsideFolders), std::string(scriptPath).c_str()));
+    explainFirstRefusal(engine);
     return std::nullopt;
 }
 
