@@ -141,6 +141,8 @@ enum class Msg {
     ArchiveEscapeAtEnd,
     ArchiveDataOutside,
     ArchiveMemberTooLarge,
+    // the game's folders
+    PathOutsideFolders,
     // file commands and save data
     ModeStrange,
     InvalidHandle,
@@ -149,6 +151,14 @@ enum class Msg {
     BrokenData,
     FileTooLarge,
     ShellexecArguments,
+    ShellOpenCaption,
+    ShellOpenAddress,
+    ShellOpenDocument,
+    ShellOpenAskAgain,
+    ShellOpenRefused,
+    ShellOpenOtherScheme,
+    ShellOpenProgram,
+    ShellOpenNotDocument,
     DataGarbled,
     LoadingGameData,
     PlainSaveFailed,

@@ -777,6 +777,10 @@ worker_done:
         int 0
         op =
         op ;
+        var manual_was_down
+        int 0
+        op =
+        op ;
         var stripes
         int 0
         op =
@@ -925,6 +929,24 @@ no_return:
         lab leave
         cmd goto
 no_escape:
+        var manual_down     ; M, as it goes down, opens the demo's manual with the desktop: the
+        int 0x14D           ; player sees what will be opened and says yes or no first
+        cmd key
+        op =
+        op ;
+        lab no_manual
+        var manual_down
+        var manual_was_down
+        op >
+        cmd ifgoto
+        str "manual.html"
+        str ""
+        cmd shellexec
+no_manual:
+        var manual_was_down
+        var manual_down
+        op =
+        op ;
         var closing         ; 1 once after each press of the close button
         int 0
         cmd closemode

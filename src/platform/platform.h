@@ -280,14 +280,14 @@ public:
     virtual WriteOutcome replaceFile(const std::string& hostPath, std::span<const uint8_t> bytes) = 0;
 };
 
-// The desktop's opener of documents, folders, addresses and programs.
+// The desktop's opener of addresses and documents; it never starts a program.
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // Starts opening `targetUtf8` (a host path or an address) with `parametersUtf8` (one
-    // command-line text, split into arguments as a program on the original system would
-    // split it) and returns at once; false when nothing could be started.
-    virtual bool open(std::string_view targetUtf8, std::string_view parametersUtf8) = 0;
+    // Starts showing `targetUtf8` (an address, or the absolute host path of a document) with
+    // the program the desktop chose for it and returns at once; false when nothing could be
+    // started or the target is a program.
+    virtual bool open(std::string_view targetUtf8) = 0;
 };
 
 // The mounted removable media (discs, memory sticks), where a game disc may be found.

@@ -4,6 +4,7 @@
 
 #include "frame/dissolve.h"
 #include "messages.h"
+#include "resource/host_path_confinement.h"
 #include "scene/screen_modes.h"
 #include "script/crt.h"
 #include "script/scheduler.h"
@@ -79,6 +80,8 @@ StartupResult startGame(Engine& engine, const std::vector<std::string>& gameToke
     shell.installFolder = shell.exeFolder;
     shell.playerSettings =
         loadPlayerSettings(playerSettingsPath(engine.platform.files().userConfigFolder(), shell.exeFolder));
+    // The player may let this game leave its folders for good; --allow-outside-folders does so for a run.
+    if (playerSetting(shell.playerSettings, kAllowOutsideFoldersSetting) == "yes") engine.resource.mayLeaveFolders = true;
     logInformation(engine, Msg::Started);
     applyGameOptions(engine, gameTokens);
     platform::SingleInstance& instance = engine.platform.singleInstance();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -189,16 +190,33 @@ TEST(DemoGame, TheTransitionsShowTheExpectedPictures) {
 
 // Tab puts the pointer on the yellow button, where a press paints without a move; the close
 // button, which the title takes over, leaves with the report instead of asking to end the game.
-TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
-    fs::path input = fs::temp_directory_path() / ("vela-demo-close-" + std::to_string(std::random_device{}()) + ".input");
-    std::ofstream(input) << "1500 key tab press\n1700 down left\n1800 up left\n2500 close\n";
-    DemoRun run("--headless --virtual-clock --input \"" + input.string() + "\"");
+// The demo played headless by a replayed player whose input file holds `events`.
+std::unique_ptr<DemoRun> playWithEvents(const std::string& events) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-events-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << events;
+    auto run = std::make_unique<DemoRun>("--headless --virtual-clock --input \"" + input.string() + "\"");
     fs::remove(input);
-    EXPECT_EQ(run.status, 0) << run.output();
-    std::string shown = run.output();
+    return run;
+}
+
+TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
+    std::unique_ptr<DemoRun> run = playWithEvents("1500 key tab press\n1700 down left\n1800 up left\n2500 close\n");
+    EXPECT_EQ(run->status, 0) << run->output();
+    std::string shown = run->output();
     EXPECT_NE(shown.find("the title: stripes painted: 1;"), std::string::npos) << shown;
     EXPECT_NE(shown.find("left by the close button: 1"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("を終了します"), std::string::npos) << shown;
+}
+
+// M opens the manual: the box names it, and a run without a window opens nothing.
+TEST(DemoGame, MOpensTheManualAfterTheBoxAndHeadlessOpensNothing) {
+    std::unique_ptr<DemoRun> run = playWithEvents("1500 key m press\n2500 key escape press\n");
+    EXPECT_EQ(run->status, 0) << run->output();
+    std::string shown = run->output();
+    std::string manual = (run->game / "manual.html").string();
+    EXPECT_NE(shown.find("vela: [開く前の確認] このゲームが次の文書を開こうとしています：\n\n" + manual), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("vela: [open] " + manual + " (not opened: no window)"), std::string::npos) << shown;
 }
 
 TEST(DemoGame, TraceNamesEveryCommandWithTaskScriptAndPosition) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,7 +18,6 @@
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "platform/system_files.h"
-#include "platform/xdg_desktop.h"
 
 namespace vela::platform {
 
@@ -70,6 +70,8 @@ public:
     // Every box, in order, for tests to read once the threads that show boxes (background
     // picture loads) have finished.
     std::vector<ShownBox> shown;
+    // The answers a test gives, the first to the next box; with none left, the default button.
+    std::deque<BoxAnswer> answers;
     bool echoToStderr = true;
 
 private:
@@ -219,23 +221,13 @@ public:
     SimulatedWriteFailure failure;           // applies to every save until a test resets it
 };
 
-struct DesktopRequest {
-    std::string target;                  // UTF-8
-    std::string parameters;              // UTF-8, as the script gave them
-    std::vector<std::string> arguments;  // the parameters split as a program receives them
-};
-
-// Records every request and prints it to standard error; hands it to the system's opener
-// only when told to.
+// Records every request and prints it to standard error; a run without a window never
+// opens anything.
 class HeadlessDesktop final : public Desktop {
 public:
-    bool open(std::string_view targetUtf8, std::string_view parametersUtf8) override;
-    std::vector<DesktopRequest> requests;
+    bool open(std::string_view targetUtf8) override;
+    std::vector<std::string> requests;  // the targets, UTF-8
     bool echoToStderr = true;
-    bool openForReal = false;
-
-private:
-    XdgDesktop system_;
 };
 
 class HeadlessRemovableMedia final : public RemovableMedia {
@@ -247,7 +239,6 @@ public:
 struct HeadlessOptions {
     bool virtualClock = true;
     bool echoBoxes = true;      // also the requests to open documents
-    bool openDocuments = false; // hand shellexec's requests to the desktop's opener
     std::string audioOut;       // a WAV file that receives the sound mix; empty: none
 };
 
