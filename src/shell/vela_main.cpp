@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
     engine.shell.runMs = line.runMs;
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
-    if (line.gdi) engine.scene.display.dxFlag = 0;
+    engine.shell.gdiChosen = line.gdi;
     int status = vela::runGame(engine, line.gameTokens);
     if (!line.screenshot.empty()) {
         std::vector<uint32_t> pixels;

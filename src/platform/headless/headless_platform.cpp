@@ -152,6 +152,11 @@ bool HeadlessWindow::create(std::string_view captionCp932) {
     return true;
 }
 
+void HeadlessWindow::raise() {
+    ++raises;
+    if (echoToStderr) std::fputs("vela: the game window was brought to the front\n", stderr);
+}
+
 bool HeadlessEvents::poll(Event& event) {
     if (pending.empty()) return false;
     event = pending.front();
@@ -220,6 +225,7 @@ HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) {
     }
     dialogs_.echoToStderr = options.echoBoxes;
     desktop_.echoToStderr = options.echoBoxes;
+    window_.echoToStderr = options.echoBoxes;
     sound_.setClock(*clock_, virtualClock_ != nullptr, options.audioOut);
     if (virtualClock_) virtualClock_->onMoved = [this](int64_t ticks) { sound_.clockMoved(ticks); };
 }

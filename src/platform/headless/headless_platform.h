@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/headless/headless_sound_device.h"
+#include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "platform/system_files.h"
 
@@ -81,7 +82,9 @@ class HeadlessEvents final : public Events {
 public:
     bool poll(Event& event) override;
     void post(const Event& event) override { pending.push_back(event); }
+    bool shiftHeld() override { return shiftDown; }
     std::vector<Event> pending;  // events a test or a replay wants delivered, oldest first
+    bool shiftDown = false;      // a Shift key held down from before the start
 };
 
 // A window that exists only as its state: caption, icon, placement, and a maximise request
@@ -94,6 +97,8 @@ public:
     void setIcon(int32_t iconResource) override { icon = iconResource; }
     void place(const WindowPlacement& newPlacement) override { placement = newPlacement; ++placements; }
     void maximize() override { events_.post(plainEvent(EventKind::Maximized)); }
+    // Counted, and told on standard error (where another copy's request shows from outside).
+    void raise() override;
     void clientSize(int32_t& width, int32_t& height) override;
     void destroy() override { exists = false; }
     bool exists = false;
@@ -101,6 +106,8 @@ public:
     int32_t icon = kNormalIcon;
     WindowPlacement placement;
     int32_t placements = 0;
+    int32_t raises = 0;
+    bool echoToStderr = true;
 
 private:
     HeadlessEvents& events_;
@@ -251,6 +258,11 @@ public:
     Desktop& desktop() override { return desktop_; }
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
+    SingleInstance& singleInstance() override { return instance_; }
+    DirectXVersion directXVersion() override { return directX; }
+
+    // What the DirectX probe answers; tests set a missing library or an older version.
+    DirectXVersion directX;
 
     VirtualClock* virtualClock() { return virtualClock_; }  // none with the real clock
     HeadlessDialogs& headlessDialogs() { return dialogs_; }
@@ -266,6 +278,8 @@ public:
     HeadlessDesktop& headlessDesktop() { return desktop_; }
     HeadlessRemovableMedia& headlessMedia() { return media_; }
     HeadlessSoundDevice& headlessSound() { return sound_; }
+    // Its `folder` keeps a test's lock apart from the running copies of the program.
+    SystemSingleInstance& headlessInstance() { return instance_; }
 
 private:
     std::unique_ptr<Clock> clock_;
@@ -282,6 +296,7 @@ private:
     HeadlessDesktop desktop_;
     HeadlessRemovableMedia media_;
     HeadlessSoundDevice sound_;
+    SystemSingleInstance instance_;
 };
 
 }  // namespace vela::platform
