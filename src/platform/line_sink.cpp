@@ -24,6 +24,8 @@ namespace {
 // What one socket client may have waiting before further lines are dropped for it.
 constexpr size_t kClientBacklogBytes = 256 * 1024;
 constexpr int kListenBacklog = 8;
+// How often the writer takes the queued lines (a reader sees a line at most this much later).
+constexpr int kWriterPeriodMs = 10;
 // How long flush waits for the writer at most.
 constexpr auto kFlushWait = std::chrono::seconds(1);
 
@@ -67,22 +69,24 @@ public:
     }
 
     void send(std::string line) override {
+        line += '\n';
         {
             std::lock_guard<std::mutex> hold(lock_);
             if (queue_.size() >= kLineQueueCapacity) {
                 dropped_.fetch_add(1);
                 return;
             }
-            line += '\n';
             queue_.push_back(std::move(line));
             ++pending_;
         }
-        wake();
+        // The writer looks at the queue every kWriterPeriodMs on its own: waking it from here
+        // would cost the game a system call a line.
     }
 
     uint64_t dropped() override { return dropped_.load(); }
 
     void flush() override {
+        wake();
         std::unique_lock<std::mutex> hold(lock_);
         written_.wait_for(hold, kFlushWait, [this] { return pending_ == 0; });
     }
@@ -100,7 +104,7 @@ private:
             for (const Client& client : clients_) {
                 watched.push_back({client.fd, static_cast<short>(client.backlog.empty() ? 0 : POLLOUT), 0});
             }
-            if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) break;
+            if (::poll(watched.data(), watched.size(), kWriterPeriodMs) < 0 && errno != EINTR) break;
             char drain[64];
             while (::read(wakeRead_, drain, sizeof drain) > 0) {
             }
