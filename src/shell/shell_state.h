@@ -10,6 +10,7 @@
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/player_settings.h"
+#include "shell/text_stream.h"
 
 namespace vela {
 
@@ -58,6 +59,7 @@ struct ShellState {
     bool gdiChosen = false;  // --display gdi: the choice the settings dialog would give
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
     InputReplay replay;   // events played into the window as the run goes
+    TextStream textStream;  // the text shown, for reading tools; off unless asked for
     PlayerSettings playerSettings;  // this game's settings of the player, read at start-up
 };
 
