@@ -8,6 +8,7 @@
 
 #include "messages.h"
 #include "script/arguments.h"
+#include "script/integer_rules.h"
 #include "script/opcodes.h"
 #include "script/script_error.h"
 #include "script/value_equality.h"
@@ -27,18 +28,6 @@ void reportDivisionByZero(Engine& engine, ScriptTask& task) {
     scriptError(engine, task, msg(Msg::DivisionByZeroError), msg(Msg::DivisorZero));
 }
 
-// Integer arithmetic wraps modulo 2^32, as the processor does; unsigned arithmetic keeps
-// it free of undefined behaviour.
-int32_t wrapped(uint32_t bits) { return static_cast<int32_t>(bits); }
-uint32_t bitsOf(int32_t number) { return static_cast<uint32_t>(number); }
-
-// The operators on two integers, for the rules below and the shortcut for two integer
-// operands.
-using IntegerRule = int32_t (*)(int32_t left, int32_t right);
-
-int32_t addIntegers(int32_t left, int32_t right) { return wrapped(bitsOf(left) + bitsOf(right)); }
-int32_t subtractIntegers(int32_t left, int32_t right) { return wrapped(bitsOf(left) - bitsOf(right)); }
-int32_t multiplyIntegers(int32_t left, int32_t right) { return wrapped(bitsOf(left) * bitsOf(right)); }
 
 // ---- the arithmetic rules of +, - and *, shared with +=, -=, ++ and -- ----
 
@@ -203,23 +192,6 @@ int32_t greater(Engine& engine, ScriptTask& task, const Value* x, const Value* y
     return -1;
 }
 
-// Comparison k of two operands, `isGreater` telling whether one is greater than the other.
-template <int k, typename Operand, typename Greater>
-int32_t comparison(Operand left, Operand right, Greater isGreater) {
-    switch (k) {
-        case OPR_GREATER: return isGreater(left, right);
-        case OPR_LESS: return isGreater(right, left);
-        case OPR_GREATER_EQUAL: return isGreater(right, left) == 0 ? 1 : 0;
-        case OPR_LESS_EQUAL: return isGreater(left, right) == 0 ? 1 : 0;
-        default: return 0;
-    }
-}
-
-template <int k>
-int32_t compareIntegers(int32_t left, int32_t right) {
-    return comparison<k>(left, right, integerGreater);
-}
-
 template <int k>
 void comparisonOperator(Engine& engine, ScriptTask& task) {
     Value* right = ngetvar(engine, task);
@@ -228,12 +200,6 @@ void comparisonOperator(Engine& engine, ScriptTask& task) {
     pushInt(engine, task, comparison<k>(left, right, isGreater));
     releaseValue(engine, left);
     releaseValue(engine, right);
-}
-
-// Two integers are equal as valuesEqual has it when they are the same number.
-template <bool wantEqual>
-int32_t integersEqual(int32_t left, int32_t right) {
-    return (left == right) == wantEqual ? 1 : 0;
 }
 
 template <bool wantEqual>
@@ -263,16 +229,6 @@ void integerOperator(Engine& engine, ScriptTask& task, IntegerRule rule, const c
     releaseValue(engine, right);
 }
 
-constexpr uint32_t kShiftCountMask = 31;  // shift counts are taken modulo 32
-
-int32_t shiftLeft(int32_t left, int32_t right) { return wrapped(bitsOf(left) << (bitsOf(right) & kShiftCountMask)); }
-int32_t shiftRight(int32_t left, int32_t right) { return left >> (bitsOf(right) & kShiftCountMask); }
-int32_t logicalAnd(int32_t left, int32_t right) { return left != 0 && right != 0 ? 1 : 0; }
-int32_t logicalOr(int32_t left, int32_t right) { return left != 0 || right != 0 ? 1 : 0; }
-int32_t bitAnd(int32_t left, int32_t right) { return left & right; }
-int32_t bitOr(int32_t left, int32_t right) { return left | right; }
-int32_t bitXor(int32_t left, int32_t right) { return left ^ right; }
-
 // ---- divisions ----
 
 void divide(Engine& engine, ScriptTask& task) {
@@ -285,17 +241,6 @@ void divide(Engine& engine, ScriptTask& task) {
     }
     pushReal(engine, task, dividend / divisor);
 }
-
-// Truncating division. Dividing by -1 is a wrapping negation, so -2147483648 \ -1 gives
-// -2147483648 (the one quotient that does not fit) instead of trapping.
-int32_t truncatedQuotient(int32_t dividend, int32_t divisor) {
-    if (divisor == -1) return wrapped(0u - bitsOf(dividend));
-    return dividend / divisor;
-}
-
-// The remainder of the truncating division (the sign of the dividend); by -1 it is 0,
-// -2147483648 included.
-int32_t truncatedRemainder(int32_t dividend, int32_t divisor) { return divisor == -1 ? 0 : dividend % divisor; }
 
 void integerDivide(Engine& engine, ScriptTask& task) {
     int32_t divisor = ngetint(engine, task);

@@ -35,6 +35,7 @@ void makePool(ValuePool& pool, int32_t capacity) {
     }
     pool.capacity = capacity;
     pool.freeHead = nullptr;
+    pool.usedFree = 0;  // every free cell is made VT_UNUSED below
     Value** link = &pool.freeHead;
     for (int32_t i = 0; i < static_cast<int32_t>(pool.cells.size()); ++i) {
         if (!isFree[static_cast<size_t>(i)]) continue;

@@ -63,11 +63,17 @@ inline constexpr int32_t kDefaultPoolCapacity = 32768;
 // themselves. Cells live in blocks that never move, so a pool made anew with live values
 // keeps them valid. A returned cell keeps its type code, so the cells whose type is not
 // VT_UNUSED are the most that have been in use at once.
+//
+// The free list holds first the cells returned since (each once in use), then the cells
+// never handed out, in ascending order. `usedFree` counts the first kind: work that needs
+// at most that many cells at once takes no cell never handed out, so it cannot raise the
+// peak nor exhaust the pool, and may keep its temporaries out of the pool altogether.
 struct ValuePool {
     std::vector<std::unique_ptr<Value[]>> blocks;
     std::vector<Value*> cells;  // every cell ever made, by number
     Value* freeHead = nullptr;
     int32_t capacity = 0;
+    int32_t usedFree = 0;  // free cells that have been in use since the pool was made
 };
 
 // Makes the pool anew with `capacity` cells: every free cell becomes VT_UNUSED and is
@@ -81,12 +87,18 @@ void freePool(ValuePool& pool);
 
 void freeString(StringData* string);
 
-// Takes a cell, or none when the pool is exhausted (the caller shows the warning).
+// Takes a cell, or none when the pool is exhausted (the caller shows the warning). A cell
+// never handed out becomes VT_VOID, so that it counts as used whatever the caller does.
 inline Value* takeCell(ValuePool& pool) {
     Value* cell = pool.freeHead;
     if (cell) {
         pool.freeHead = cell->nextFree;
         cell->string = nullptr;
+        if (cell->type == VT_UNUSED) {
+            cell->type = VT_VOID;
+        } else {
+            --pool.usedFree;
+        }
     }
     return cell;
 }
@@ -104,6 +116,7 @@ inline bool returnsPlainly(const ValuePool& pool, const Value* cell) {
 inline void linkFreeCell(ValuePool& pool, Value* cell) {
     cell->nextFree = pool.freeHead;
     pool.freeHead = cell;
+    ++pool.usedFree;
 }
 
 // Returns two such cells, `first` then `second`, with one store of the free list's head.
@@ -111,6 +124,7 @@ inline void linkFreeCells(ValuePool& pool, Value* first, Value* second) {
     first->nextFree = pool.freeHead;
     second->nextFree = first;
     pool.freeHead = second;
+    pool.usedFree += 2;
 }
 
 // returnCell for a string or a cell beyond a shrunken pool.

@@ -6,6 +6,7 @@
 #include "scene/screen_presentation.h"
 #include "scene/screen_update.h"
 #include "script/scheduler.h"
+#include "shell/busy_pump.h"
 #include "shell/clock.h"
 #include "shell/input_devices.h"
 #include "shell/window.h"
@@ -53,6 +54,7 @@ void mainLoop(Engine& engine) {
         if (!tasks[0]) break;
         int32_t now = clockMs(engine);
         if (clockDifference(tasks[0]->wake, now) < 0) {
+            beginBusyWatch(shell.busyPump);
             runDueTasks(engine, now);
             engine.scene.sceneChanged = true;
         }

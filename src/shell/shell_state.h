@@ -7,6 +7,7 @@
 
 #include "platform/processor.h"
 #include "script/value.h"
+#include "shell/busy_pump.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/player_settings.h"
@@ -26,6 +27,7 @@ struct ShellState {
     std::string windowTitle = "corvaHDtrial";  // code page 932
     int32_t closeMode = kCloseConfirms;
     bool closeRequested = false;
+    BusyPump busyPump;  // the hand-over of a task that runs without waiting
     InputState input;
 
     int32_t cpuClockKHz = 33000;  // the processor's clock; this value until measured
