@@ -5,6 +5,7 @@
 
 #include "script/integer_rules.h"
 #include "script/opcode_table.h"
+#include "script/variables.h"
 
 namespace vela {
 
@@ -65,40 +66,43 @@ struct CellCount {
     }
 };
 
-// Reads the expression from `offset` into the sequence; the offset after it, or none when
-// no expression of one value starts there.
+// Reads the expression from `offset` into the sequence's steps; the offset after it, or
+// none when no expression of one value starts there. Pushes wait on a stack of operands
+// until their operator takes them; what an operator gives is a Result.
 std::optional<int32_t> readExpression(const uint8_t* code, int32_t size, int32_t offset, FusedSequence& sequence,
                                       CellCount& cells) {
-    int32_t depth = 0;
-    for (;;) {
+    Operand operands[kMaxFusedTerms];
+    int depth = 0;
+    for (int terms = 0;; ++terms) {
         std::optional<Decoded> decoded = decodeAt(code, size, offset);
         if (!decoded) break;
-        Term term;
-        if (isPushOf(*decoded, VT_VARIABLE)) {
-            term = {TermKind::Variable, 0, static_cast<int32_t>(decoded->operand)};
-        } else if (isPushOf(*decoded, VT_INT)) {
-            term = {TermKind::Integer, 0, static_cast<int32_t>(decoded->operand)};
-        } else if (decoded->action == Action::PushSmallInt) {
-            term = {TermKind::Integer, 0, decoded->opcode - OP_SMALL_INT_FIRST};
-        } else if (decoded->action == Action::Operator && depth >= 2 &&
-                   hasIntegerResult(decoded->opcode - OP_OPERATOR_FIRST)) {
-            term = {TermKind::Operator, static_cast<uint8_t>(decoded->opcode - OP_OPERATOR_FIRST), 0};
+        const int k = decoded->opcode - OP_OPERATOR_FIRST;
+        const bool isPush = decoded->action == Action::PushSmallInt || isPushOf(*decoded, VT_INT) ||
+                            (isPushOf(*decoded, VT_VARIABLE) && decoded->operand < static_cast<uint32_t>(kVariableIdCount));
+        const bool isIntegerOperator = decoded->action == Action::Operator && depth >= 2 && hasIntegerResult(k);
+        // A variable id no table can have is left to the instructions (their error).
+        if (!isPush && !isIntegerOperator) break;
+        if (terms == kMaxFusedTerms) return std::nullopt;
+        if (isPush) {
+            Operand& operand = operands[depth++];
+            if (decoded->action == Action::PushSmallInt) {
+                operand = {OperandSource::Integer, decoded->opcode - OP_SMALL_INT_FIRST};
+            } else {
+                operand = {decoded->type == VT_VARIABLE ? OperandSource::Variable : OperandSource::Integer,
+                           static_cast<int32_t>(decoded->operand)};
+            }
+            cells.add(1);
         } else {
-            break;
-        }
-        if (sequence.termCount == kMaxFusedTerms) return std::nullopt;
-        sequence.terms[sequence.termCount++] = term;
-        if (term.kind == TermKind::Operator) {
+            depth -= 2;
+            sequence.steps[sequence.stepCount++] = {static_cast<uint8_t>(k), operands[depth], operands[depth + 1]};
+            operands[depth++] = {OperandSource::Result, 0};
             cells.add(1);   // the result, taken while both operands are held
             cells.add(-2);  // the operands released
-            --depth;
-        } else {
-            cells.add(1);
-            ++depth;
         }
         offset = decoded->next;
     }
     if (depth != 1) return std::nullopt;
+    if (sequence.stepCount == 0) sequence.steps[sequence.stepCount++] = {kTakeOperand, operands[0], {}};
     return offset;
 }
 
@@ -175,7 +179,9 @@ std::optional<FusedSequence> recogniseJump(const uint8_t* code, int32_t size, co
 std::optional<FusedSequence> recogniseSequence(const uint8_t* code, int32_t size, int32_t offset) {
     std::optional<Decoded> first = decodeAt(code, size, offset);
     if (!first) return std::nullopt;
-    if (isPushOf(*first, VT_VARIABLE)) return recogniseStatement(code, size, *first);
+    if (isPushOf(*first, VT_VARIABLE)) {
+        return first->operand < static_cast<uint32_t>(kVariableIdCount) ? recogniseStatement(code, size, *first) : std::nullopt;
+    }
     if (isPushOf(*first, VT_LABEL)) return recogniseJump(code, size, *first);
     return std::nullopt;
 }

@@ -24,26 +24,42 @@ enum class FusedKind : uint8_t {
     Jump,            // lab L; goto
 };
 
-enum class TermKind : uint8_t { Variable, Integer, Operator };
-
-// One push or operator of the expression, in the order of the code.
-struct Term {
-    TermKind kind = TermKind::Integer;
-    uint8_t op = 0;       // Operator: the operator number
-    int32_t operand = 0;  // Variable: its id; Integer: the number
+// Where an operand of a step comes from.
+enum class OperandSource : uint8_t {
+    Variable,  // a scalar variable, by id (0 to kVariableIdCount - 1)
+    Integer,   // the number in the code
+    Result,    // the result of an earlier step, the latest first
 };
 
-inline constexpr int kMaxFusedTerms = 8;
+struct Operand {
+    OperandSource source = OperandSource::Integer;
+    int32_t value = 0;  // the id or the number
+};
+
+// The operator number that only takes its left operand as the expression's value.
+inline constexpr uint8_t kTakeOperand = 0xFF;
+
+// One operator of the expression with its operands; the pushes before it that it takes
+// are read where it runs, which gives the same numbers since nothing between changes them.
+struct Step {
+    uint8_t op = kTakeOperand;
+    Operand left;
+    Operand right;
+};
+
+// At most this many pushes and operators in the expression, so this many operators.
+inline constexpr int kMaxFusedTerms = 9;
+inline constexpr int kMaxFusedSteps = kMaxFusedTerms / 2;
 
 struct FusedSequence {
     FusedKind kind = FusedKind::Jump;
-    uint8_t termCount = 0;
+    uint8_t stepCount = 0;
     // The most cells the instructions one by one hold at once beyond what they started
     // with (rounded up): the pool must have that many cells that have been used before.
     uint8_t cellsNeeded = 0;
     int32_t target = 0;  // the variable assigned, or the label jumped to
     int32_t end = 0;     // the offset after the sequence
-    std::array<Term, kMaxFusedTerms> terms{};
+    std::array<Step, kMaxFusedSteps> steps{};
 };
 
 // The sequence whose first instruction starts at `offset`, if one does.

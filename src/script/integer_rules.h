@@ -69,46 +69,14 @@ constexpr int32_t truncatedRemainder(int32_t dividend, int32_t divisor) {
     return divisor == -1 ? 0 : dividend % divisor;
 }
 
-// Whether operator k on two integers always gives an integer without a message (a divisor
-// of 0 aside, which `integerResult` refuses).
+// Whether operator k on two integers always gives an integer without a message, a divisor
+// of 0 aside.
 constexpr bool hasIntegerResult(int k) {
     switch (k) {
         case OPR_EQUAL: case OPR_NOT_EQUAL: case OPR_GREATER_EQUAL: case OPR_LESS_EQUAL:
         case OPR_SHIFT_LEFT: case OPR_SHIFT_RIGHT: case OPR_LOGICAL_AND: case OPR_LOGICAL_OR:
         case OPR_ADD: case OPR_SUBTRACT: case OPR_MULTIPLY: case OPR_REMAINDER: case OPR_GREATER:
         case OPR_LESS: case OPR_BIT_AND: case OPR_BIT_OR: case OPR_BIT_XOR: case OPR_INT_DIVIDE:
-            return true;
-        default: return false;
-    }
-}
-
-// Operator k (one of hasIntegerResult) on two integers; false for a divisor of 0, which
-// is the operator's error.
-inline bool integerResult(int k, int32_t left, int32_t right, int32_t& result) {
-    switch (k) {
-        case OPR_EQUAL: result = integersEqual<true>(left, right); return true;
-        case OPR_NOT_EQUAL: result = integersEqual<false>(left, right); return true;
-        case OPR_GREATER_EQUAL: result = compareIntegers<OPR_GREATER_EQUAL>(left, right); return true;
-        case OPR_LESS_EQUAL: result = compareIntegers<OPR_LESS_EQUAL>(left, right); return true;
-        case OPR_SHIFT_LEFT: result = shiftLeft(left, right); return true;
-        case OPR_SHIFT_RIGHT: result = shiftRight(left, right); return true;
-        case OPR_LOGICAL_AND: result = logicalAnd(left, right); return true;
-        case OPR_LOGICAL_OR: result = logicalOr(left, right); return true;
-        case OPR_ADD: result = addIntegers(left, right); return true;
-        case OPR_SUBTRACT: result = subtractIntegers(left, right); return true;
-        case OPR_MULTIPLY: result = multiplyIntegers(left, right); return true;
-        case OPR_GREATER: result = compareIntegers<OPR_GREATER>(left, right); return true;
-        case OPR_LESS: result = compareIntegers<OPR_LESS>(left, right); return true;
-        case OPR_BIT_AND: result = bitAnd(left, right); return true;
-        case OPR_BIT_OR: result = bitOr(left, right); return true;
-        case OPR_BIT_XOR: result = bitXor(left, right); return true;
-        case OPR_REMAINDER:
-            if (right == 0) return false;
-            result = truncatedRemainder(left, right);
-            return true;
-        case OPR_INT_DIVIDE:
-            if (right == 0) return false;
-            result = truncatedQuotient(left, right);
             return true;
         default: return false;
     }
