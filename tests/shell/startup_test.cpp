@@ -38,6 +38,17 @@ TEST(Startup, LogsTheRunAroundTheGame) {
     EXPECT_EQ(h.engine.script.tasks[0], nullptr) << "everything is released at the end";
 }
 
+TEST(Startup, TheMainLoopSleepsUntilTheFirstTaskIsDue) {
+    ScriptHarness h;
+    h.addScript("corvaHDtrial", "loop: int 16\ncmd wait\nlab loop\ncmd goto\n");
+    platform::VirtualClock& clock = *h.platform.virtualClock();
+    h.playGame(800);
+    // One sleep per wait, each ending when the task is due: a few clock readings per pass,
+    // not a spin through the millisecond of the wake-up time (a reading moves the clock 1 us).
+    EXPECT_NEAR(clock.sleeps, 800 / 16, 3);
+    EXPECT_LT(clock.readings, 40 * int64_t{clock.sleeps});
+}
+
 TEST(Startup, MissingFirstScriptShowsTheStartUpBox) {
     ScriptHarness h;
     h.playGame();
