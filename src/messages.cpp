@@ -90,6 +90,8 @@ constexpr MessageText kMessages[] = {
     {Msg::PictureHeaderShort, "ヘッダーが短すぎます"},
     {Msg::PictureTooLarge, "絵が大きすぎます"},
     {Msg::PictureBadCode, "符号が不正です"},
+    {Msg::PictureNotDrawn, "絵「%s」は描けません（%s）"},
+    {Msg::PictureCompressedBmp, "圧縮された BMP です。無圧縮の BMP にしてください"},
     {Msg::CnvcopyTableSize, "変換テーブルの要素数が256ではありません(%d)"},
     {Msg::SpriteLinkLoops, "スプライトリンクがループしています"},
     {Msg::HandleNegative, "ハンドルが負数です"},
@@ -165,6 +167,7 @@ constexpr MessageText kMessages[] = {
     {Msg::FeatureMixer, "ミキサー"},
     {Msg::FeatureMovie, "ムービー"},
     {Msg::TextFontFallback, "「ＭＳ 明朝」も「ＭＳ ゴシック」もないので、文字は「%s」で描きます"},
+    {Msg::TextFontSubstitute, "等幅の日本語フォントがないので、文字は「%s」で描きます"},
     {Msg::NoTextFont, "日本語の文字を描けるフォントがありません"},
     {Msg::FontDialogUnavailable, "フォント選択ダイアログはこの版ではまだ使えません"},
 };
