@@ -235,12 +235,11 @@ BENCHMARK(BM_Lua)->Unit(benchmark::kMillisecond);
 // Both loops in turns, so that both see the same machine state. ratio: ours over Lua's time
 // per instruction (the goal: at most 1); work_ratio: ours over Lua's time per turn of the
 // loop (the goal: at most 2.5).
-void BM_VelaOverLua(benchmark::State& state) {
-    VelaLoop vela;
-    LuaLoop lua;
-    int64_t luaInstructions = lua.countInstructions();
-    using Clock = std::chrono::steady_clock;
-    Clock::duration velaTime{}, luaTime{};
+using Clock = std::chrono::steady_clock;
+
+// Runs both loops in turns for the benchmark's iterations; adds up the time of each.
+void runInTurns(benchmark::State& state, VelaLoop& vela, LuaLoop& lua, Clock::duration& velaTime,
+                Clock::duration& luaTime) {
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
         vela.run();
@@ -249,6 +248,14 @@ void BM_VelaOverLua(benchmark::State& state) {
         velaTime += middle - start;
         luaTime += Clock::now() - middle;
     }
+}
+
+void BM_VelaOverLua(benchmark::State& state) {
+    VelaLoop vela;
+    LuaLoop lua;
+    int64_t luaInstructions = lua.countInstructions();
+    Clock::duration velaTime{}, luaTime{};
+    runInTurns(state, vela, lua, velaTime, luaTime);
     auto perInstruction = [&](Clock::duration time, int64_t instructions) {
         return std::chrono::duration<double, std::nano>(time).count() /
                (static_cast<double>(instructions) * static_cast<double>(state.iterations()));
@@ -267,16 +274,8 @@ BENCHMARK(BM_VelaOverLua)->Unit(benchmark::kMillisecond);
 void BM_StringsVelaOverLua(benchmark::State& state) {
     VelaLoop vela(kStringScript);
     LuaLoop lua(kStringLuaChunk);
-    using Clock = std::chrono::steady_clock;
     Clock::duration velaTime{}, luaTime{};
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        vela.run();
-        Clock::time_point middle = Clock::now();
-        lua.run();
-        velaTime += middle - start;
-        luaTime += Clock::now() - middle;
-    }
+    runInTurns(state, vela, lua, velaTime, luaTime);
     auto perTurn = [&](Clock::duration time) {
         return std::chrono::duration<double, std::nano>(time).count() /
                (static_cast<double>(kStringIterations) * static_cast<double>(state.iterations()));
