@@ -179,11 +179,14 @@ std::optional<FusedSequence> recogniseJump(const uint8_t* code, int32_t size, co
 std::optional<FusedSequence> recogniseSequence(const uint8_t* code, int32_t size, int32_t offset) {
     std::optional<Decoded> first = decodeAt(code, size, offset);
     if (!first) return std::nullopt;
-    if (isPushOf(*first, VT_VARIABLE)) {
-        return first->operand < static_cast<uint32_t>(kVariableIdCount) ? recogniseStatement(code, size, *first) : std::nullopt;
+    std::optional<FusedSequence> sequence;
+    if (isPushOf(*first, VT_VARIABLE) && first->operand < static_cast<uint32_t>(kVariableIdCount)) {
+        sequence = recogniseStatement(code, size, *first);
+    } else if (isPushOf(*first, VT_LABEL)) {
+        sequence = recogniseJump(code, size, *first);
     }
-    if (isPushOf(*first, VT_LABEL)) return recogniseJump(code, size, *first);
-    return std::nullopt;
+    if (sequence) sequence->start = offset;
+    return sequence;
 }
 
 }  // namespace vela

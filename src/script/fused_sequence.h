@@ -58,7 +58,12 @@ struct FusedSequence {
     // with (rounded up): the pool must have that many cells that have been used before.
     uint8_t cellsNeeded = 0;
     int32_t target = 0;  // the variable assigned, or the label jumped to
+    int32_t start = 0;   // the offset of its first instruction
     int32_t end = 0;     // the offset after the sequence
+    // The sequences (indexes in PreparedCode) that start at `end` and at `target` for a
+    // jump; -1 none.
+    int32_t endSequence = -1;
+    int32_t targetSequence = -1;
     std::array<Step, kMaxFusedSteps> steps{};
 };
 

@@ -142,6 +142,8 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
     };
     auto positionOf = [&](const uint8_t* at) { return static_cast<int32_t>(at - task.code.data); };
     if (!resume()) return task.ended;
+    // The instruction at `next` starts a sequence that has just been found not to apply.
+    bool startsUnfused = false;
 
     for (;;) {
         // No instruction runs past the end of the code (operands are checked), so a run
@@ -160,22 +162,37 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
         };
 
         // A fused sequence does the work of its instructions in one step, when it can (the
-        // trace shows the commands one by one, so it runs them so).
-        if (info.startsSequence && !trace) {
-            const int32_t index = prepared->sequenceAt[static_cast<size_t>(at - task.code.data)];
-            if (index >= 0) {
+        // trace shows the commands one by one, so it runs them so). One that is done goes on
+        // with the sequence where the code goes on, if there is one, without decoding; one
+        // that cannot be done leaves its first instruction to the switch below.
+        int32_t index = info.startsSequence && !trace && !startsUnfused
+                            ? prepared->sequenceAt[static_cast<size_t>(at - task.code.data)]
+                            : -1;
+        startsUnfused = false;
+        if (index >= 0) {
+            bool firstUnfused = false;  // the instruction at hand is run one by one below
+            do {
                 const FusedSequence& sequence = prepared->sequences[static_cast<size_t>(index)];
                 const FusedOutcome outcome = runFusedSequence(engine, task, sequence);
-                if (outcome == FusedOutcome::Done) {
+                if (outcome == FusedOutcome::NotApplied) {
+                    firstUnfused = sequence.start == positionOf(at);
+                    if (firstUnfused) break;
+                    next = task.code.data + sequence.start;
+                    startsUnfused = true;
+                    index = -1;
+                } else if (outcome == FusedOutcome::Done) {
                     next = task.code.data + sequence.end;
-                    continue;
-                }
-                if (outcome == FusedOutcome::Jumped) {
+                    index = sequence.endSequence;
+                } else {
                     countTaskCommand(engine, busyPump);
-                    if (mustLeave() || !resume()) return task.ended;
-                    continue;
+                    if (mustLeave()) return task.ended;
+                    index = task.code.pos == sequence.target ? sequence.targetSequence : sequence.endSequence;
+                    // Where no sequence starts the position may also lie outside the code.
+                    if (index < 0 && !resume()) return task.ended;
+                    next = task.code.data + task.code.pos;
                 }
-            }
+            } while (index >= 0);
+            if (!firstUnfused) continue;
         }
 
         // The commonest actions are told apart before the switch: a test or two costs less
