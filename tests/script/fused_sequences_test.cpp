@@ -143,7 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         FusedCase{"nifgoto_both_ways",
                   "var a\nint 3\nop =\nop ;\nlab one\nvar a\ncmd nifgoto\ncmd end\n"
                   "one: lab two\nvar a\nint 3\nop -\ncmd nifgoto\nvar b\nint 1\nop =\nop ;\ntwo: cmd end\n"},
-        FusedCase{"jump_outside_the_code", "lab.32 -1\ncmd goto\n"}),
+        FusedCase{"jump_outside_the_code", "lab.32 -1\ncmd goto\n"},
+        FusedCase{"chain_stops_at_a_statement_that_does_not_apply",
+                  "var a\nstr \"x\"\nop =\nop ;\nvar b\nint 0\nop =\nop ;\nvar b\nint 1\nop =\nop ;\n"
+                  "var a\nint 1\nop +=\nop ;\nvar b\nint 2\nop +=\nop ;\ncmd end\n"},
+        FusedCase{"jump_leads_to_a_statement_that_does_not_apply",
+                  "var a\nstr \"x\"\nop =\nop ;\nlab x\ncmd goto\nx: var a\nop ++\nop ;\ncmd end\n"}),
     CaseName());
 
 // Which sequences a script is prepared with: where they start and what they are.
