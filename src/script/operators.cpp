@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -80,9 +81,7 @@ size_t concatenatedLength(const Value& left, const Value& right) {
 }
 
 ArithmeticResult concatenate(Engine& engine, const Value& left, const Value& right) {
-    std::string joined(stringText(left.string));
-    joined += stringText(right.string);
-    StringData* string = makeString(joined);
+    StringData* string = joinStrings(stringText(left.string), stringText(right.string));
     if (!string) return {ArithmeticOutcome::StringNotAllocated, nullptr};
     Value* value = newValue(engine);
     if (!value) {
@@ -362,6 +361,86 @@ bool operateOnIntegers(Engine& engine, ScriptTask& task) {
 template <IntegerRule integerRule, OperatorHandler general>
 constexpr OperatorHandler withIntegerShortcut = withShortcut<operateOnIntegers<integerRule>, general>;
 
+// The text a stack entry gives ngetvar without keeping a copy: a string cell's, or the string
+// of a scalar variable (the task's, else the global one) that ngetvar would copy and the
+// operator release at once. None for anything else.
+std::optional<std::string_view> textWithoutCopy(const Engine& engine, const ScriptTask& task, const Value* entry) {
+    if (!entry) return std::nullopt;
+    if (entry->type == VT_STRING) return stringText(entry->string);
+    if (entry->type != VT_VARIABLE) return std::nullopt;
+    const VarRecord* record = recordOf(task.locals, entry->integer);
+    if (!record) record = recordOf(engine.script.globals, entry->integer);
+    if (!record || record->dim1 != 0) return std::nullopt;
+    const Value* held = record->elements[0];
+    if (!held || held->type != VT_STRING) return std::nullopt;
+    return stringText(held->string);
+}
+
+// What a binary operator makes of two texts: an integer, or a string body it owns. False
+// when it cannot be made (a concatenation too long), which the general path reports.
+struct TextResult {
+    int32_t type = VT_INT;
+    int32_t integer = 0;
+    StringData* string = nullptr;
+};
+using TextRule = bool (*)(std::string_view left, std::string_view right, TextResult& result);
+
+bool joinTexts(std::string_view left, std::string_view right, TextResult& result) {
+    result.type = VT_STRING;
+    result.string = joinStrings(left, right);
+    return result.string != nullptr;
+}
+
+template <bool wantEqual>
+bool textsEqual(std::string_view left, std::string_view right, TextResult& result) {
+    result.integer = (left == right) == wantEqual ? 1 : 0;
+    return true;
+}
+
+template <int k>
+bool compareTexts(std::string_view left, std::string_view right, TextResult& result) {
+    // string_view compares its bytes as unsigned chars, the order of strcmp.
+    auto isGreater = [](std::string_view x, std::string_view y) { return x.compare(y) > 0 ? 1 : 0; };
+    result.integer = comparison<k>(left, right, isGreater);
+    return true;
+}
+
+// A binary operator on two strings, read without the copies ngetvar would make and release:
+// the result made, its cell taken while both operands are held and pushed, the left operand
+// released, then the right.
+template <TextRule rule>
+bool operateOnTexts(Engine& engine, ScriptTask& task) {
+    ValuePool& pool = engine.script.pool;
+    const int32_t top = task.top;
+    if (top < 2 || !pool.freeHead) return false;
+    Value* right = task.stack[static_cast<size_t>(top - 1)];
+    Value* left = task.stack[static_cast<size_t>(top - 2)];
+    std::optional<std::string_view> b = textWithoutCopy(engine, task, right);
+    std::optional<std::string_view> a = textWithoutCopy(engine, task, left);
+    TextResult made;
+    if (!a || !b || !rule(*a, *b, made)) return false;
+    Value* result = takeCell(pool);
+    result->type = made.type;
+    result->integer = made.integer;
+    result->string = made.string;
+    task.stack[static_cast<size_t>(top - 2)] = result;
+    task.top = top - 1;
+    returnCell(pool, left);
+    returnCell(pool, right);
+    return true;
+}
+
+template <bool (*first)(Engine& engine, ScriptTask& task), bool (*second)(Engine& engine, ScriptTask& task),
+          OperatorHandler general>
+void withShortcuts(Engine& engine, ScriptTask& task) {
+    if (!first(engine, task) && !second(engine, task)) generalPath(general, engine, task);
+}
+
+// The integer shortcut, then the one for strings.
+template <IntegerRule integerRule, TextRule textRule, OperatorHandler general>
+constexpr OperatorHandler withNumberAndTextShortcuts =
+    withShortcuts<operateOnIntegers<integerRule>, operateOnTexts<textRule>, general>;
+
 // An assignment of a value that is not a variable to a scalar of the task that holds no
 // reference: the value taken, the variable's cell released, then the old value, the value
 // stored.
@@ -396,13 +475,15 @@ void arithmetic(Engine& engine, ScriptTask& task) {
     arithmeticOperator<rule>(engine, task, symbol);
 }
 template <int k>
-constexpr OperatorHandler kComparison = withIntegerShortcut<compareIntegers<k>, comparisonOperator<k>>;
+constexpr OperatorHandler kComparison =
+    withNumberAndTextShortcuts<compareIntegers<k>, compareTexts<k>, comparisonOperator<k>>;
 template <IntegerRule rule, const char* symbol>
 constexpr OperatorHandler kIntegerOperation = withIntegerShortcut<rule, integerOperation<rule, symbol>>;
 template <IntegerRule integerRule, ArithmeticRule rule, const char* symbol>
 constexpr OperatorHandler kArithmetic = withIntegerShortcut<integerRule, arithmetic<rule, symbol>>;
 template <bool wantEqual>
-constexpr OperatorHandler kEquality = withIntegerShortcut<integersEqual<wantEqual>, equalityOperator<wantEqual>>;
+constexpr OperatorHandler kEquality =
+    withNumberAndTextShortcuts<integersEqual<wantEqual>, textsEqual<wantEqual>, equalityOperator<wantEqual>>;
 template <ArithmeticRule rule, const char* symbol>
 void compound(Engine& engine, ScriptTask& task) {
     compoundAssignment(engine, task, rule, symbol);
@@ -435,7 +516,7 @@ constexpr std::array<OperatorHandler, kOperatorCount> kOperators = [] {
     table[OPR_SHIFT_RIGHT] = kIntegerOperation<shiftRight, kShiftRightSymbol>;
     table[OPR_LOGICAL_AND] = kIntegerOperation<logicalAnd, kAndSymbol>;
     table[OPR_LOGICAL_OR] = kIntegerOperation<logicalOr, kOrSymbol>;
-    table[OPR_ADD] = kArithmetic<addIntegers, addValues, kAddSymbol>;
+    table[OPR_ADD] = withNumberAndTextShortcuts<addIntegers, joinTexts, arithmetic<addValues, kAddSymbol>>;
     table[OPR_SUBTRACT] = kArithmetic<subtractIntegers, subtractValues, kSubtractSymbol>;
     table[OPR_MULTIPLY] = kArithmetic<multiplyIntegers, multiplyValues, kMultiplySymbol>;
     table[OPR_DIVIDE] = divide;

@@ -24,6 +24,7 @@ enum ValueType : int32_t {
 };
 
 // Code page 932 text; `length` counts every byte of the block, the terminating zero too.
+// The text lies in the same heap block as the body, right after it.
 struct StringData {
     char* text = nullptr;
     uint32_t length = 0;
@@ -143,6 +144,9 @@ inline constexpr uint32_t kMaxStringLength = 64u << 20;
 // A new string body holding `bytes` and a terminating zero (length = bytes + 1), or none
 // when it cannot be allocated.
 StringData* makeString(std::string_view bytes);
+// A new body holding `first`, then `second`, then a terminating zero; none when it cannot be
+// allocated.
+StringData* joinStrings(std::string_view first, std::string_view second);
 // A body of exactly these bytes, for binary data: its length counts no terminating zero,
 // though one follows the block so that no reader can run past it. None when it cannot be
 // made.
