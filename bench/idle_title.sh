@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The cost of a game that only waits: the demo's title in a window under Xvfb for 20 s (or
-# $1 seconds). Prints the share of one core the process used, its peak resident memory and
-# its threads at the end, and the time from start to the first frame shown when the build
-# reports it. Needs Xvfb; uses build/vela and build/demo (scripts/build makes them).
+# $1 seconds). Prints the share of one core the process used, its resident memory (now and
+# at its peak) and its threads at the end, and first the time from the start of the process
+# to the first frame shown (five runs, through a preloaded probe, first_frame_probe.c, built
+# with cc). Needs Xvfb; uses build/vela and build/demo (scripts/build makes them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELA_BUILD_DIR:-$root/build}
@@ -13,6 +14,14 @@ Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$vela" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
 sleep 1
+
+probe=$(mktemp -d)
+cc -shared -fPIC -O2 -o "$probe/first_frame_probe.so" "$root/bench/first_frame_probe.c" -ldl
+for run in 1 2 3 4 5; do
+  DISPLAY=$display LD_PRELOAD="$probe/first_frame_probe.so" "$build/vela" --game "$build/demo" --run-ms 1 2>&1 >/dev/null |
+    grep 'first frame' || true
+done
+rm -r "$probe"
 
 ticks=$(getconf CLK_TCK)
 DISPLAY=$display "$build/vela" --game "$build/demo" >/dev/null 2>&1 &

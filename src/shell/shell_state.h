@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 
 #include "platform/processor.h"
@@ -31,6 +32,9 @@ struct ShellState {
     InputState input;
 
     int32_t cpuClockKHz = 33000;  // the processor's clock; this value until measured
+    // The measurement under way since start-up, which cpuClockKHz takes when a script first
+    // asks for it (processor_clock.h).
+    std::future<int32_t> clockMeasurement;
     // Identified at once (a few instructions); the clock is measured at start-up only. Its MMX
     // choice selects the MMX forms of the masked and blended copies.
     platform::ProcessorRecord processor = platform::identifyProcessor();

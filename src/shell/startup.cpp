@@ -11,6 +11,7 @@
 #include "shell/error_log.h"
 #include "shell/input_devices.h"
 #include "shell/main_loop.h"
+#include "shell/processor_clock.h"
 #include "shell/window.h"
 #include "text/font_choice.h"
 
@@ -22,18 +23,7 @@ constexpr size_t kOptionTokenLimit = 255;
 constexpr int32_t kMaxValueCellCount = 1 << 24;
 constexpr const char* kFirstScript = "corvaHDtrial";
 constexpr int32_t kDirectXDepthSetting = 0x20;  // the display setting's depth with DirectX
-// The time-stamp counter against the host's clock over this long gives the clock to a few
-// kHz; the original waited a whole second at every start.
-constexpr int32_t kClockMeasureMs = 50;
-
 void logInformation(Engine& engine, Msg entry) { logError(engine, msg(Msg::Information), msg(entry)); }
-
-// The processor's clock, unless the run must repeat exactly (the shell identified it already).
-void detectProcessor(Engine& engine) {
-    if (!engine.shell.measureProcessorClock) return;
-    int32_t clock = platform::measureClockKHz(engine.shell.processor, kClockMeasureMs);
-    if (clock != 0) engine.shell.cpuClockKHz = clock;
-}
 
 }  // namespace
 
@@ -67,7 +57,7 @@ bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
     applyGameOptions(engine, gameTokens);
     // The game strings, the registry values and the configuration file take their place here.
     chooseStartupFont(engine);  // the default text font when the configuration names none
-    detectProcessor(engine);
+    startClockMeasurement(engine.shell);  // the shell identified the processor already
     // Making the dissolve's permutation draws from the generator the scripts' random numbers use.
     engine.script.randomState = randomStateAfterShuffle();
     // The settings dialog takes its place here.
