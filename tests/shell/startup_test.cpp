@@ -9,6 +9,7 @@
 #include "script_harness.h"
 #include "shell/error_log.h"
 #include "shell/main_loop.h"
+#include "shell/processor_clock.h"
 #include "shell/startup.h"
 
 namespace vela::testing {
@@ -47,6 +48,19 @@ TEST(Startup, TheMainLoopSleepsUntilTheFirstTaskIsDue) {
     // not a spin through the millisecond of the wake-up time (a reading moves the clock 1 us).
     EXPECT_NEAR(clock.sleeps, 800 / 16, 3);
     EXPECT_LT(clock.readings, 40 * int64_t{clock.sleeps});
+}
+
+TEST(Startup, TheProcessorClockIsMeasuredBesideTheStartAndKeptOnceAsked) {
+    ShellState shell;
+    shell.measureProcessorClock = true;
+    startClockMeasurement(shell);
+    int32_t measured = processorClockKHz(shell);
+    EXPECT_GT(measured, 0);
+    EXPECT_FALSE(shell.clockMeasurement.valid()) << "taken once";
+    EXPECT_EQ(processorClockKHz(shell), measured);
+    ShellState repeatable;  // a run that must repeat exactly keeps the value of no measurement
+    startClockMeasurement(repeatable);
+    EXPECT_EQ(processorClockKHz(repeatable), 33000);
 }
 
 TEST(Startup, MissingFirstScriptShowsTheStartUpBox) {
