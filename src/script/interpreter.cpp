@@ -120,7 +120,9 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
     // so on either side).
     const uint8_t* next;
     const uint8_t* end;
-    const PreparedCode* prepared;
+    // The prepared form's tables, kept at hand (stores through values cannot change them).
+    const int32_t* sequenceAt;
+    const FusedSequence* sequences;
     auto resume = [&] {
         const auto size = static_cast<uint32_t>(task.code.size);
         const auto pos = static_cast<uint32_t>(task.code.pos);
@@ -133,7 +135,8 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
         if (!preparedFrom(task.code.prepared.get(), task.code.data, task.code.size)) [[unlikely]] {
             task.code.prepared = prepareCode(task.code.data, task.code.size);
         }
-        prepared = task.code.prepared.get();
+        sequenceAt = task.code.prepared->sequenceAt.data();
+        sequences = task.code.prepared->sequences.data();
         return true;
     };
     auto mustLeave = [&] {
@@ -166,13 +169,13 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
         // with the sequence where the code goes on, if there is one, without decoding; one
         // that cannot be done leaves its first instruction to the switch below.
         int32_t index = info.startsSequence && !trace && !startsUnfused
-                            ? prepared->sequenceAt[static_cast<size_t>(at - task.code.data)]
+                            ? sequenceAt[at - task.code.data]
                             : -1;
         startsUnfused = false;
         if (index >= 0) {
             bool firstUnfused = false;  // the instruction at hand is run one by one below
             do {
-                const FusedSequence& sequence = prepared->sequences[static_cast<size_t>(index)];
+                const FusedSequence& sequence = sequences[index];
                 const FusedOutcome outcome = runFusedSequence(engine, task, sequence);
                 if (outcome == FusedOutcome::NotApplied) {
                     firstUnfused = sequence.start == positionOf(at);
