@@ -145,7 +145,7 @@ namespace fused {
 // one may also be empty or hold another value for =), no divisor is 0, and the statement's
 // frame holds nothing else.
 // Inline: the interpreter runs it for every fused sequence.
-inline FusedOutcome runFusedSequence(Engine& engine, ScriptTask& task, const FusedSequence& sequence) {
+[[gnu::always_inline]] inline FusedOutcome runFusedSequence(Engine& engine, ScriptTask& task, const FusedSequence& sequence) {
     using namespace fused;
     if (engine.script.pool.usedFree < sequence.cellsNeeded ||
         task.top + sequence.cellsNeeded > kParameterStackSize) [[unlikely]] {
