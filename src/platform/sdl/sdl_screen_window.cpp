@@ -119,7 +119,7 @@ void SdlScreenWindow::updateTexture(const ScreenRect& box) {
 }
 
 bool SdlScreenWindow::presentPart(const ScreenRect& box) {
-    if (!wholePictureShown_ || rendererName_ != "software") return false;
+    if (!wholePictureShown_ || !keepsWhatItDrew()) return false;
     ScaledView shown = view();
     // A magnification by a whole factor maps the box to whole pixels; a smoothed one would
     // blend it with its neighbours differently at the edges. A window of another size needs
@@ -300,10 +300,11 @@ bool SdlScreenWindow::readBack(std::vector<uint32_t>& pixels, int32_t& width, in
     width = outputWidth;
     height = outputHeight;
     pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    // What is read is the frame being drawn, so the picture is drawn once more first.
-    drawPicture();
+    // What the renderer keeps is read as it is; another renderer reads the frame being drawn,
+    // so the picture is drawn once more first.
+    if (!keepsWhatItDrew()) drawPicture();
     bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) == 0;
-    SDL_RenderPresent(renderer_);
+    if (!keepsWhatItDrew()) SDL_RenderPresent(renderer_);
     for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
     return read;
 }

@@ -65,6 +65,8 @@ private:
     // renderer draws into the window's own surface) and the whole picture is drawn already;
     // false when the whole picture must be drawn.
     bool presentPart(const ScreenRect& box);
+    // The software renderer draws into the window's own surface, which keeps what it shows.
+    bool keepsWhatItDrew() const { return rendererName_ == "software"; }
 
     SdlWindowOptions options_;
     std::deque<Event>& engineEvents_;
