@@ -177,6 +177,19 @@ TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
     EXPECT_EQ(shown.find("を終了します"), std::string::npos) << shown;
 }
 
+// B holds the game in a count that never waits; with none to press the close button, it
+// runs its ten seconds and the title goes on.
+TEST(DemoGame, BCountsWithoutWaitingAndTheTitleGoesOn) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-busy-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << "1500 key b press\n20000 key escape press\n";
+    DemoRun run("--headless --virtual-clock --input \"" + input.string() + "\"");
+    fs::remove(input);
+    EXPECT_EQ(run.status, 0) << run.output();
+    std::string shown = run.output();
+    EXPECT_NE(shown.find(" turns without waiting, ended by the close button: 0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("the title: stripes painted: 0;"), std::string::npos) << shown;
+}
+
 TEST(DemoGame, TraceNamesEveryCommandWithTaskScriptAndPosition) {
     DemoRun run("--headless --virtual-clock --trace");
     EXPECT_EQ(run.status, 0);
