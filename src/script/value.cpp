@@ -8,9 +8,11 @@ namespace vela {
 
 namespace {
 
-// Which cells are in the free list.
+// Which cells are free: those in the free list, and those that left it (beyond a shrunken
+// pool) or never were in it, which are VT_UNUSED; a cell in use never is (takeCell).
 std::vector<bool> freeCells(const ValuePool& pool) {
     std::vector<bool> isFree(pool.cells.size(), false);
+    for (const Value* cell : pool.cells) isFree[static_cast<size_t>(cell->cellIndex)] = cell->type == VT_UNUSED;
     for (const Value* cell = pool.freeHead; cell; cell = cell->nextFree) {
         isFree[static_cast<size_t>(cell->cellIndex)] = true;
     }

@@ -57,7 +57,8 @@ TEST(ValuePool, KnowsHowManyFreeCellsWereInUse) {
     EXPECT_EQ(pool.usedFree, countUsedFree());
     for (int i : {1, 3, 5}) releaseValue(h.engine, cells[static_cast<size_t>(i)]);
     EXPECT_EQ(pool.usedFree, countUsedFree());
-    makePool(pool, 16);
+    makePool(pool, 16);  // every cell not in use is free again, those that left the smaller one too
+    EXPECT_EQ(h.freeCellCount(), 16);
     h.run("var a\nint 0\nop =\nop ;\nloop: lab out\nvar a\nint 50\nop <\ncmd ifgoto\n"
           "var b\nstr \"x\"\nop =\nop ;\nvar a\nop ++\nop ;\nlab loop\ncmd goto\nout: cmd end\n");
     EXPECT_TRUE(h.boxes().empty());
