@@ -1,5 +1,6 @@
 #include "shell/error_report.h"
 
+#include "shell/box_showing.h"
 #include "shell/error_log.h"
 
 namespace vela {
@@ -11,7 +12,10 @@ void warnBox(Engine& engine, std::string_view message, std::string_view title) {
     request.buttons = platform::BoxButtons::Ok;
     request.icon = platform::BoxIcon::Exclamation;
     request.ownedByWindow = engine.shell.windowExists;
-    engine.platform.dialogs().messageBox(request);
+    {
+        BoxShowing showing(engine);
+        engine.platform.dialogs().messageBox(request);
+    }
     logError(engine, title, message);
 }
 

@@ -26,6 +26,8 @@ struct ShellState {
     std::string windowTitle = "corvaHDtrial";  // code page 932
     int32_t closeMode = kCloseConfirms;
     bool closeRequested = false;
+    // A box or dialog is up over the full-screen Direct3D screen: painting shows the placeholder.
+    bool boxShowing = false;
     InputState input;
 
     int32_t cpuClockKHz = 33000;  // the processor's clock; this value until measured
@@ -51,6 +53,8 @@ struct ShellState {
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
     InputReplay replay;   // events played into the window as the run goes
     PlayerSettings playerSettings;  // this game's settings of the player, read at start-up
+    bool startWithoutSettings = false;  // --start: the settings dialog's start button, unseen
+    bool quitInSettings = false;        // the settings dialog was quit: the run ends at once
 };
 
 }  // namespace vela

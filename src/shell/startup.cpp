@@ -11,6 +11,7 @@
 #include "shell/error_log.h"
 #include "shell/input_devices.h"
 #include "shell/main_loop.h"
+#include "shell/settings_dialog.h"
 #include "shell/window.h"
 #include "text/font_choice.h"
 
@@ -25,6 +26,9 @@ constexpr int32_t kDirectXDepthSetting = 0x20;  // the display setting's depth w
 // The time-stamp counter against the host's clock over this long gives the clock to a few
 // kHz; the original waited a whole second at every start.
 constexpr int32_t kClockMeasureMs = 50;
+// What the DirectX version probe answers for the display back ends this version has:
+// DirectDraw, but not yet Direct3D (DirectX 9.0b).
+constexpr DirectXProbeAnswer kDisplayBackEndsAsProbed{0x40009, 0x386};
 
 void logInformation(Engine& engine, Msg entry) { logError(engine, msg(Msg::Information), msg(entry)); }
 
@@ -71,6 +75,10 @@ bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
     // Making the dissolve's permutation draws from the generator the scripts' random numbers use.
     engine.script.randomState = randomStateAfterShuffle();
     // The settings dialog takes its place here.
+    if (settingsDialog(engine, kDisplayBackEndsAsProbed, !shell.startWithoutSettings) == kSettingsQuit) {
+        shell.quitInSettings = true;
+        return false;
+    }
     releaseHeldKeys(engine);  // keys the player still holds from the settings dialog
 
     makePool(engine.script.pool, std::clamp(shell.valueCellCount, 0, kMaxValueCellCount));
@@ -100,7 +108,7 @@ void endGame(Engine& engine) { logInformation(engine, Msg::GameEnded); }
 
 int runGame(Engine& engine, const std::vector<std::string>& gameTokens) {
     if (startGame(engine, gameTokens)) mainLoop(engine);
-    endGame(engine);
+    if (!engine.shell.quitInSettings) endGame(engine);  // quitting the settings dialog ends at once
     return 0;
 }
 

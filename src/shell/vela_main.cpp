@@ -1,7 +1,7 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
-//        [-cd NAME] [-v N] [-w]
+//        [--start] [--dialog-pictures DIR] [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [-cd NAME] [-v N] [-w]\n"
+    "            [--start] [--dialog-pictures DIR] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -39,6 +39,8 @@ constexpr const char* kUsage =
     "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
     "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
     "  --trace          print every command a task runs to standard error\n"
+    "  --start          start the game without the settings dialog, as if its start button were pressed\n"
+    "  --dialog-pictures DIR  headless: write every dialog and message box as DIR/NN.png\n"
     "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
 
 struct CommandLine {
@@ -46,12 +48,14 @@ struct CommandLine {
     bool headless = false;
     bool virtualClock = false;
     bool trace = false;
+    bool start = false;
     long long runMs = -1;
     long long scale = 0;
     bool gdi = false;
     std::string screenshot;  // empty: none
     std::string input;       // empty: none
     std::string audioOut;    // empty: none
+    std::string dialogPictures;  // empty: none
     std::vector<std::string> gameTokens;
 };
 
@@ -81,6 +85,11 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             line.virtualClock = true;
         } else if (argument == "--trace") {
             line.trace = true;
+        } else if (argument == "--start") {
+            line.start = true;
+        } else if (argument == "--dialog-pictures") {
+            if (!needsValue("--dialog-pictures")) return false;
+            line.dialogPictures = argv[++i];
         } else if (argument == "--run-ms") {
             if (!needsValue("--run-ms")) return false;
             if (!parseNumber(argv[++i], line.runMs)) {
@@ -186,6 +195,13 @@ int main(int argc, char** argv) {
     // Named from where the program was started, before the game folder becomes the current one.
     if (!line.screenshot.empty()) line.screenshot = std::filesystem::absolute(line.screenshot, error).string();
     if (!line.audioOut.empty()) line.audioOut = std::filesystem::absolute(line.audioOut, error).string();
+    if (!line.dialogPictures.empty()) {
+        line.dialogPictures = std::filesystem::absolute(line.dialogPictures, error).string();
+        if (!std::filesystem::is_directory(line.dialogPictures, error)) {
+            std::fprintf(stderr, "vela: the dialog picture folder '%s' does not exist\n", line.dialogPictures.c_str());
+            return 1;
+        }
+    }
     std::filesystem::current_path(folder, error);
 
     std::unique_ptr<vela::platform::SdlPlatform> window;
@@ -198,6 +214,7 @@ int main(int argc, char** argv) {
     options.virtualClock = line.virtualClock;
     options.openDocuments = !line.headless;  // shellexec opens documents only in a real session
     options.audioOut = window ? std::string() : line.audioOut;  // the sound of a window is heard
+    options.dialogPictures = line.dialogPictures;
     vela::platform::HeadlessPlatform headless(options);
     vela::platform::Platform& platform = window ? static_cast<vela::platform::Platform&>(*window) : headless;
     if (!window && !headless.headlessSound().wavFileWritable()) {
@@ -208,6 +225,7 @@ int main(int argc, char** argv) {
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
     engine.shell.trace = line.trace;
+    engine.shell.startWithoutSettings = line.start;
     engine.shell.runMs = line.runMs;
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;

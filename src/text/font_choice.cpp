@@ -68,10 +68,6 @@ const platform::InstalledFont* fallbackFont(const std::vector<platform::Installe
     return fonts.empty() ? nullptr : &fonts.front();
 }
 
-void setFontFace(Engine& engine, std::string_view name) {
-    engine.text.fontFace = std::string(name.substr(0, kMaxFontFaceBytes));
-}
-
 const std::optional<platform::InstalledFont>& resolvedFont(ResolvedFace& face, std::string_view name, FaceStyle style) {
     if (!face.resolved || face.requested != name) {
         face.requested = std::string(name);
@@ -82,6 +78,10 @@ const std::optional<platform::InstalledFont>& resolvedFont(ResolvedFace& face, s
 }
 
 }  // namespace
+
+void setFontFace(Engine& engine, std::string_view name) {
+    engine.text.fontFace = std::string(name.substr(0, kMaxFontFaceBytes));
+}
 
 bool findFont(Engine& engine, std::string_view textCp932) {
     const std::vector<platform::InstalledFont> fonts = platform::listInstalledFonts();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dialog_drawing.h"
 #include "platform/headless/headless_sound_device.h"
 #include "platform/platform.h"
 #include "platform/system_files.h"
@@ -61,18 +63,34 @@ struct ShownBox {
     std::string caption;  // code page 932
     BoxButtons buttons;
     BoxIcon icon;
+    BoxAnswer answer;
 };
 
+// Boxes and dialogs run without a window: each takes the player's input from `input` (in
+// order, shared by all) until it ends; when the input runs out, Return answers it (the
+// default button), and should that not end it, Escape. Every one is kept as it was last
+// shown, and written as a PNG picture when a folder is given.
 class HeadlessDialogs final : public Dialogs {
 public:
     BoxAnswer messageBox(const MessageBoxRequest& request) override;
+    int32_t runDialog(const DialogTemplate& dialogTemplate, DialogProcedure& procedure) override;
+    // The picture of a kept dialog or box at its own size (no magnification).
+    DialogImage picture(const Dialog& dialog);
+
     // Every box, in order, for tests to read once the threads that show boxes (background
     // picture loads) have finished.
     std::vector<ShownBox> shown;
+    // Every dialog and box, in order, as it was when it ended.
+    std::vector<Dialog> dialogs;
+    std::deque<DialogInput> input;
     bool echoToStderr = true;
+    std::string pictureFolder;  // a host folder: each dialog written there as NN.png; empty none
+    int32_t desktopWidth = 1920, desktopHeight = 1080;  // the desktop a box must fit
 
 private:
+    int32_t run(Dialog dialog, DialogProcedure& procedure);
     std::mutex shownLock;
+    DialogDrawing drawing_;
 };
 
 class HeadlessEvents final : public Events {
@@ -242,6 +260,7 @@ struct HeadlessOptions {
     bool echoBoxes = true;      // also the requests to open documents
     bool openDocuments = false; // hand shellexec's requests to the desktop's opener
     std::string audioOut;       // a WAV file that receives the sound mix; empty: none
+    std::string dialogPictures; // a folder that receives a PNG of every dialog and box; empty: none
 };
 
 class HeadlessPlatform final : public Platform {
