@@ -6,6 +6,7 @@
 #include <string>
 
 #include "messages.h"
+#include "platform/dialog_list_box.h"
 #include "shell/box_showing.h"
 #include "text/font_choice.h"
 
@@ -40,7 +41,7 @@ public:
         auto same = std::find(list.items.begin(), list.items.end(), engine_.text.fontFace);
         if (same != list.items.end()) {
             list.selected = static_cast<int32_t>(same - list.items.begin());
-            list.topItem = list.selected;  // the list box shows its selection at the top
+            platform::showSelection(list, dialog.itemHeight);
         }
         preview(dialog, engine_.text.fontFace);
     }
