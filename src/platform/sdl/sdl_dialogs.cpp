@@ -24,10 +24,15 @@ SDL_Rect usableBounds() {
     return usable;
 }
 
-// A dialog window while it is up: its renderer and the texture its picture goes into.
+// A dialog window while it is up: its renderer and the texture its picture goes into. The
+// pointer shows as the system's arrow over it, whatever the game made of it; the game's
+// cursor comes back when the dialog goes.
 class ModalWindow {
 public:
-    ModalWindow(const std::string& captionUtf8, int32_t width, int32_t height) {
+    ModalWindow(const std::string& captionUtf8, int32_t width, int32_t height)
+        : gameCursor_(SDL_GetCursor()), gameCursorShown_(SDL_ShowCursor(SDL_QUERY)) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_ShowCursor(SDL_ENABLE);
         window_ = SDL_CreateWindow(captionUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
         if (!window_) return;
@@ -41,6 +46,8 @@ public:
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
+        SDL_SetCursor(gameCursor_);
+        SDL_ShowCursor(gameCursorShown_);
     }
     ModalWindow(const ModalWindow&) = delete;
     ModalWindow& operator=(const ModalWindow&) = delete;
@@ -55,6 +62,8 @@ public:
     }
 
 private:
+    SDL_Cursor* gameCursor_;
+    int gameCursorShown_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
