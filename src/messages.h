@@ -87,6 +87,8 @@ enum class Msg {
     PictureHeaderShort,
     PictureTooLarge,
     PictureBadCode,
+    PictureNotDrawn,
+    PictureCompressedBmp,
     CnvcopyTableSize,
     SpriteLinkLoops,
     // sprites and the screen
@@ -169,6 +171,7 @@ enum class Msg {
 
     // text
     TextFontFallback,
+    TextFontSubstitute,
     NoTextFont,
 
     // the settings dialog

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/cp932.h"
@@ -40,15 +41,30 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The existing entry of `folder` named `name` in some letter case (the first in sorted
-// order when several differ only in case), or "".
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A host name as the game knows it: its code page 932 form read back, which spells alike
+// the characters that share a code ("〜" U+301C and "～" U+FF5E are both 0x81 0x60, "−"
+// U+2212 and "－" U+FF0D both 0x81 0x7C). A name code page 932 cannot hold stays as it is.
+std::string gameSpelling(const std::string& hostName) {
+    if (isAscii(hostName)) return hostName;
+    std::optional<std::string> cp932 = platform::utf8ToCp932(hostName);
+    return cp932 ? platform::cp932ToUtf8(*cp932) : hostName;
+}
+
+// The existing entry of `folder` named `name` in some letter case or spelling of the same
+// code page 932 characters (the first in sorted order when several match), or "".
 std::string findEntry(const fs::path& folder, const std::string& name) {
     std::error_code error;
     if (fs::exists(folder / name, error)) return name;
     std::vector<std::string> matches;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string entry = it->path().filename().string();
-        if (equalIgnoringAsciiCase(entry, name)) matches.push_back(entry);
+        if (equalIgnoringAsciiCase(entry, name) || equalIgnoringAsciiCase(gameSpelling(entry), name)) {
+            matches.push_back(entry);
+        }
     }
     if (matches.empty()) return {};
     return *std::min_element(matches.begin(), matches.end());

@@ -45,6 +45,32 @@ TEST_F(HostPath, CodePage932NamesAreLookedUpInUtf8) {
     EXPECT_EQ(resolve("\x89\xe6\x91\x9c"), (root / "\xE7\x94\xBB\xE5\x83\x8F").string());
 }
 
+TEST_F(HostPath, AHostNameIsFoundByTheCodePage932CharactersItSpells) {
+    // Code page 932 has one code for "〜" U+301C and "～" U+FF5E (0x81 0x60), and one for
+    // "−" U+2212 and "－" U+FF0D (0x81 0x7C): a file named either way is the game's one name.
+    struct Case {
+        const char* onDisk;  // UTF-8
+        const char* script;  // code page 932
+    };
+    const Case cases[] = {
+        {"wave\xE3\x80\x9C.txt", "wave\x81\x60.txt"},    // 〜
+        {"full\xEF\xBD\x9E.txt", "full\x81\x60.txt"},    // ～, the form code page 932 reads back
+        {"Minus\xE2\x88\x92.DAT", "MINUS\x81\x7C.dat"},  // −, in other letter case too
+    };
+    fs::create_directories(root / "\xE3\x80\x9C\xE2\x88\x92");  // a folder 〜−
+    for (const Case& c : cases) {
+        std::ofstream(root / "\xE3\x80\x9C\xE2\x88\x92" / c.onDisk) << "x";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onDisk);
+        EXPECT_EQ(resolve(std::string("\x81\x60\x81\x7C\\") + c.script),
+                  (root / "\xE3\x80\x9C\xE2\x88\x92" / c.onDisk).string());
+    }
+    // Another character is another name.
+    EXPECT_EQ(resolve("\x81\x60\x81\x7C\\wave\x81\x7C.txt"),
+              (root / "\xE3\x80\x9C\xE2\x88\x92" / "wave\xEF\xBC\x8D.txt").string());
+}
+
 TEST(ScriptPathSplit, TrailByteBackslashIsNoSeparator) {
     // ソ is 0x83 0x5C in code page 932: its second byte is a backslash.
     std::vector<std::string> parts = splitScriptPath("a\\\x83\x5C\\b\\\\c");
