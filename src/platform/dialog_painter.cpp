@@ -89,8 +89,9 @@ struct Painter {
             image.fill({mark.x + 2, mark.y + 2, mark.width - 4, mark.height - 4}, well);
             if (control.checked) {
                 uint32_t tick = control.enabled ? kTextColour : kGreyTextColour;
+                // A tick: three columns down, four up, three pixels thick.
                 for (int32_t i = 0; i < 7; ++i) {
-                    int32_t y = mark.y + (i < 3 ? 5 + i : 9 - (i - 2));
+                    int32_t y = mark.y + (i < 3 ? 4 + i : 8 - i);
                     for (int32_t k = 0; k < 3; ++k) image.set(mark.x + 3 + i, y + k, tick);
                 }
             }

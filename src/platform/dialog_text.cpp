@@ -18,7 +18,9 @@ constexpr FcChar32 kHiraganaA = 0x3042;  // a font without it cannot show the di
 
 }  // namespace
 
-std::optional<InstalledFont> findDialogFont() {
+namespace {
+
+std::optional<InstalledFont> searchDialogFont() {
     if (!FcInit()) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
     for (const char* family : kDialogFamilies) {
@@ -52,6 +54,13 @@ std::optional<InstalledFont> findDialogFont() {
     FcLangSetDestroy(languages);
     FcPatternDestroy(pattern);
     return found;
+}
+
+}  // namespace
+
+std::optional<InstalledFont> findDialogFont() {
+    static const std::optional<InstalledFont> font = searchDialogFont();  // the fonts stay for the run
+    return font;
 }
 
 uint16_t nextCharacter(std::string_view text, size_t& position) {

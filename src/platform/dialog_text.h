@@ -20,6 +20,7 @@ constexpr int32_t kDialogFontPixels = 12;  // the cell of a 9-point font at 96 d
 
 // The font dialogs are drawn with: the first installed of the dialog face and the
 // proportional Japanese Gothics that stand for it; none when no Japanese font is installed.
+// Looked for once a run.
 std::optional<InstalledFont> findDialogFont();
 
 // The character of code page 932 text at `position`, which moves past it: a byte, or lead

@@ -119,6 +119,8 @@ Dialog messageBoxDialog(const MessageBoxRequest& request, DialogText& text, int3
     return dialog;
 }
 
+BoxAnswer defaultAnswer(BoxButtons buttons) { return boxAnswer(buttons, buttonsOf(buttons).front().id); }
+
 BoxAnswer boxAnswer(BoxButtons buttons, int32_t result) {
     switch (result) {
         case kDialogCancel: return buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Cancel;

@@ -7,16 +7,16 @@
 
 #include "platform/dialog.h"
 #include "platform/dialog_text.h"
+#include "platform/platform.h"
 
 namespace vela::platform {
-
-struct MessageBoxRequest;
-enum class BoxAnswer;
-enum class BoxButtons;
 
 // A box at most `desktopWidth` × `desktopHeight` pixels with its caption bar; text that
 // would make it taller is cut after the last line that fits, which ends in "...".
 Dialog messageBoxDialog(const MessageBoxRequest& request, DialogText& text, int32_t desktopWidth, int32_t desktopHeight);
+
+// The answer of a box's first button, the default one.
+BoxAnswer defaultAnswer(BoxButtons buttons);
 
 // The answer a box's result (a button's id) stands for.
 BoxAnswer boxAnswer(BoxButtons buttons, int32_t result);

@@ -42,6 +42,7 @@ TEST(MessageBox, ButtonsAnswerAsTheKeysAndTheCloseBoxChoose) {
     for (const AnswerCase& c : cases) {
         HeadlessDialogs dialogs;
         dialogs.echoToStderr = false;
+        dialogs.layOutBoxes = true;
         dialogs.input.assign(c.input.begin(), c.input.end());
         std::string text = cp932("終了しますか");
         EXPECT_EQ(dialogs.messageBox(MessageBoxRequest{.text = text, .caption = "vela", .buttons = c.buttons}), c.answer)
@@ -55,6 +56,7 @@ TEST(MessageBox, ButtonsAnswerAsTheKeysAndTheCloseBoxChoose) {
 TEST(MessageBox, LongJapaneseTextIsWrappedToFitTheDesktop) {
     HeadlessDialogs dialogs;
     dialogs.echoToStderr = false;
+    dialogs.layOutBoxes = true;
     dialogs.desktopWidth = 640;
     dialogs.desktopHeight = 480;
     std::string line = cp932("前回正常終了しませんでした。ゲームが安定動作しない場合、DirectXを使わない設定にするか"
@@ -75,6 +77,7 @@ TEST(MessageBox, LongJapaneseTextIsWrappedToFitTheDesktop) {
 TEST(MessageBox, TextTooLongForTheDesktopIsCutAndBrokenCharactersAreShown) {
     HeadlessDialogs dialogs;
     dialogs.echoToStderr = false;
+    dialogs.layOutBoxes = true;
     dialogs.desktopWidth = 320;
     dialogs.desktopHeight = 200;
     std::string flood(20000, 'x');

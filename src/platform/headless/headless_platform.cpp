@@ -35,9 +35,12 @@ void RealClock::sleepMs(int32_t milliseconds) {
 
 BoxAnswer HeadlessDialogs::messageBox(const MessageBoxRequest& request) {
     std::lock_guard<std::mutex> lock(shownLock);
-    Dialog box = messageBoxDialog(request, drawing_.text(), desktopWidth, desktopHeight);
-    MessageBoxProcedure procedure(request.buttons);
-    BoxAnswer answer = boxAnswer(request.buttons, run(std::move(box), procedure));
+    BoxAnswer answer = defaultAnswer(request.buttons);
+    if (layOutBoxes || !input.empty() || !pictureFolder.empty()) {
+        Dialog box = messageBoxDialog(request, drawing_.text(), desktopWidth, desktopHeight);
+        MessageBoxProcedure procedure(request.buttons);
+        answer = boxAnswer(request.buttons, run(std::move(box), procedure));
+    }
     shown.push_back(ShownBox{std::string(request.text), std::string(request.caption), request.buttons, request.icon, answer});
     if (echoToStderr) reportBox(request, answer);
     return answer;

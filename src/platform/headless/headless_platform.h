@@ -69,7 +69,10 @@ struct ShownBox {
 // Boxes and dialogs run without a window: each takes the player's input from `input` (in
 // order, shared by all) until it ends; when the input runs out, Return answers it (the
 // default button), and should that not end it, Escape. Every one is kept as it was last
-// shown, and written as a PNG picture when a folder is given.
+// shown, and written as a PNG picture when a folder is given. A box that nothing will see
+// (no input waiting, no folder, `layOutBoxes` clear) is answered at once by its default
+// button without being laid out, as Return would answer it: runs that show many boxes stay
+// fast and need no font.
 class HeadlessDialogs final : public Dialogs {
 public:
     BoxAnswer messageBox(const MessageBoxRequest& request) override;
@@ -85,6 +88,7 @@ public:
     std::deque<DialogInput> input;
     bool echoToStderr = true;
     std::string pictureFolder;  // a host folder: each dialog written there as NN.png; empty none
+    bool layOutBoxes = false;   // keep every box in `dialogs`, laid out as it would be shown
     int32_t desktopWidth = 1920, desktopHeight = 1080;  // the desktop a box must fit
 
 private:
