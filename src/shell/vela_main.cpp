@@ -232,7 +232,8 @@ int main(int argc, char** argv) {
     engine.shell.measureProcessorClock = !line.virtualClock;
     if (line.gdi) engine.scene.display.dxFlag = 0;
     int status = vela::runGame(engine, line.gameTokens);
-    if (!line.screenshot.empty()) {
+    // Quitting the settings dialog ends the program at once: there is no screen to write.
+    if (!line.screenshot.empty() && !engine.shell.quitInSettings) {
         std::vector<uint32_t> pixels;
         int32_t width = 0, height = 0;
         platform.display().shownImage(pixels, width, height);

@@ -170,10 +170,12 @@ TEST(DemoGame, TheTextPieceDrawsWithTheFaceChosenInTheFontDialog) { expectLastSc
 TEST(DemoGame, QuittingTheSettingsDialogEndsTheRunBeforeTheGame) {
     fs::path input = fs::temp_directory_path() / ("vela-demo-quit-" + std::to_string(std::random_device{}()) + ".input");
     std::ofstream(input) << "0 dialog key escape\n";
-    DemoRun run("--headless --virtual-clock --trace --input \"" + input.string() + "\"");
+    fs::path shot = fs::temp_directory_path() / ("vela-demo-quit-" + std::to_string(std::random_device{}()) + ".png");
+    DemoRun run("--headless --virtual-clock --trace --input \"" + input.string() + "\" --screenshot \"" + shot.string() + "\"");
     fs::remove(input);
     EXPECT_EQ(run.status, 0) << run.output();
     EXPECT_EQ(run.output().find("trace:"), std::string::npos) << run.output();
+    EXPECT_FALSE(fs::exists(shot));
 }
 
 // Tab puts the pointer on the yellow button, where a press paints without a move; the close
