@@ -34,7 +34,7 @@ void RealClock::sleepMs(int32_t milliseconds) {
 }
 
 BoxAnswer HeadlessDialogs::messageBox(const MessageBoxRequest& request) {
-    std::lock_guard<std::mutex> lock(shownLock);
+    std::lock_guard<std::recursive_mutex> lock(shownLock);
     BoxAnswer answer = defaultAnswer(request.buttons);
     if (layOutBoxes || !input.empty() || !pictureFolder.empty()) {
         Dialog box = messageBoxDialog(request, drawing_.text(), desktopWidth, desktopHeight);
@@ -47,7 +47,7 @@ BoxAnswer HeadlessDialogs::messageBox(const MessageBoxRequest& request) {
 }
 
 int32_t HeadlessDialogs::runDialog(const DialogTemplate& dialogTemplate, DialogProcedure& procedure) {
-    std::lock_guard<std::mutex> lock(shownLock);
+    std::lock_guard<std::recursive_mutex> lock(shownLock);
     return run(drawing_.layout(dialogTemplate), procedure);
 }
 
@@ -59,8 +59,9 @@ int32_t HeadlessDialogs::run(Dialog dialog, DialogProcedure& procedure) {
     Dialog lastShown = session.dialog();
     while (!session.ended() && !input.empty()) {
         lastShown = session.dialog();
-        session.input(input.front());
-        input.pop_front();
+        DialogInput next = input.front();
+        input.pop_front();  // before the procedure runs: a box it shows takes the input after it
+        session.input(next);
     }
     for (uint8_t key : {vk::Return, vk::Escape}) {
         if (session.ended()) break;

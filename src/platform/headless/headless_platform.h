@@ -93,7 +93,7 @@ public:
 
 private:
     int32_t run(Dialog dialog, DialogProcedure& procedure);
-    std::mutex shownLock;
+    std::recursive_mutex shownLock;  // a dialog's procedure may show a box
     DialogDrawing drawing_;
 };
 
