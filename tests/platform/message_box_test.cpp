@@ -19,6 +19,14 @@ DialogInput key(uint8_t virtualKey) { return DialogInput{.kind = DialogInputKind
 
 std::string cp932(const char* utf8) { return utf8ToCp932(utf8).value(); }
 
+// Boxes kept laid out for the test to look at, on a desktop of that size, nothing echoed.
+void quietOnDesktop(HeadlessDialogs& dialogs, int32_t width, int32_t height) {
+    dialogs.echoToStderr = false;
+    dialogs.layOutBoxes = true;
+    dialogs.desktopWidth = width;
+    dialogs.desktopHeight = height;
+}
+
 struct AnswerCase {
     BoxButtons buttons;
     std::vector<DialogInput> input;
@@ -41,8 +49,7 @@ TEST(MessageBox, ButtonsAnswerAsTheKeysAndTheCloseBoxChoose) {
     };
     for (const AnswerCase& c : cases) {
         HeadlessDialogs dialogs;
-        dialogs.echoToStderr = false;
-        dialogs.layOutBoxes = true;
+        quietOnDesktop(dialogs, 1920, 1080);
         dialogs.input.assign(c.input.begin(), c.input.end());
         std::string text = cp932("終了しますか");
         EXPECT_EQ(dialogs.messageBox(MessageBoxRequest{.text = text, .caption = "vela", .buttons = c.buttons}), c.answer)
@@ -55,10 +62,7 @@ TEST(MessageBox, ButtonsAnswerAsTheKeysAndTheCloseBoxChoose) {
 
 TEST(MessageBox, LongJapaneseTextIsWrappedToFitTheDesktop) {
     HeadlessDialogs dialogs;
-    dialogs.echoToStderr = false;
-    dialogs.layOutBoxes = true;
-    dialogs.desktopWidth = 640;
-    dialogs.desktopHeight = 480;
+    quietOnDesktop(dialogs, 640, 480);
     std::string line = cp932("前回正常終了しませんでした。ゲームが安定動作しない場合、DirectXを使わない設定にするか"
                              "Windowsのアクセラレーションなどの設定を見直して下さい。");
     std::string text = line + "\n" + line + line;
@@ -76,10 +80,7 @@ TEST(MessageBox, LongJapaneseTextIsWrappedToFitTheDesktop) {
 
 TEST(MessageBox, TextTooLongForTheDesktopIsCutAndBrokenCharactersAreShown) {
     HeadlessDialogs dialogs;
-    dialogs.echoToStderr = false;
-    dialogs.layOutBoxes = true;
-    dialogs.desktopWidth = 320;
-    dialogs.desktopHeight = 200;
+    quietOnDesktop(dialogs, 320, 200);
     std::string flood(20000, 'x');
     // A lead byte before a byte that cannot trail it, and one at the very end.
     std::string broken = cp932("壊れた") + "\x82\x20" + "AB" + "\x81";
