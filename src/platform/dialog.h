@@ -87,6 +87,8 @@ struct Dialog {
     int32_t itemHeight = 0;  // pixels of a list box entry (the dialog font's line)
     int32_t focus = -1;      // the control with the keyboard focus, an index of `controls`
     int32_t pressed = -1;    // a push button held down by the mouse, an index of `controls`
+    int32_t dragged = -1;    // a list box whose scroll-bar thumb the mouse holds, an index of `controls`
+    int32_t dragOffset = 0;  // where in the thumb the mouse holds it, pixels from its top
     bool ended = false;
     int32_t result = 0;
 
@@ -124,6 +126,7 @@ enum class DialogInputKind : uint8_t {
     Character,  // character typed: a code page 932 byte, or lead << 8 | trail
     ButtonDown, // the left mouse button at x, y
     ButtonUp,
+    Move,       // the pointer moved to x, y
     Wheel,      // wheelNotches at x, y, positive away from the player
     Close,      // the window's close box
 };

@@ -189,13 +189,30 @@ void DialogSession::buttonDown(int32_t x, int32_t y) {
         else if (contains(geometry.downArrow, x, y)) top += 1;
         else if (y < geometry.thumb.y) top -= rows;
         else if (y >= geometry.thumb.y + geometry.thumb.height) top += rows;
+        else {
+            dialog_.dragged = index;
+            dialog_.dragOffset = y - geometry.thumb.y;
+        }
         control.topItem = clampedTopItem(control, dialog_.itemHeight, top);
     }
+}
+
+// The thumb follows the pointer; the list shows the entries at the thumb's place.
+void DialogSession::drag(int32_t y) {
+    if (dialog_.dragged < 0) return;
+    Control& list = dialog_.controls[static_cast<size_t>(dialog_.dragged)];
+    ListBoxGeometry geometry = listBoxGeometry(list, dialog_.itemHeight);
+    int64_t travel = geometry.track.height - geometry.thumb.height;
+    int64_t range = static_cast<int64_t>(list.items.size()) - geometry.rows;
+    if (travel <= 0 || range <= 0) return;
+    int64_t along = std::clamp<int64_t>(y - dialog_.dragOffset - geometry.track.y, 0, travel);
+    list.topItem = clampedTopItem(list, dialog_.itemHeight, static_cast<int32_t>((along * range + travel / 2) / travel));
 }
 
 void DialogSession::buttonUp(int32_t x, int32_t y) {
     int32_t index = dialog_.pressed;
     dialog_.pressed = -1;
+    dialog_.dragged = -1;
     if (index >= 0 && contains(dialog_.controls[static_cast<size_t>(index)].rect, x, y)) press(static_cast<size_t>(index));
 }
 
@@ -213,6 +230,7 @@ void DialogSession::input(const DialogInput& input) {
         case DialogInputKind::Close: return send(kDialogCancel, DialogNotice::Clicked);
         case DialogInputKind::ButtonDown: return buttonDown(input.x, input.y);
         case DialogInputKind::ButtonUp: return buttonUp(input.x, input.y);
+        case DialogInputKind::Move: return drag(input.y);
         case DialogInputKind::Wheel: return wheel(input.x, input.y, input.wheelNotches);
         case DialogInputKind::Character:
             if (focus && focus->kind == ControlKind::ListBox && input.character > ' ') jumpToCharacter(*focus, input.character);

@@ -6,7 +6,9 @@
 // within a group of radio buttons (checking the one they reach), through a list box, or else
 // to the next or previous control; space presses the focused button or box; Return presses
 // the focused push button, else the default one; Escape and the close box send cancel. A
-// typed character in a list box jumps to the next entry that starts with it.
+// typed character in a list box jumps to the next entry that starts with it. The mouse
+// presses what it clicks, chooses list entries, and scrolls by a scroll bar's arrows, its
+// track (a page) and its thumb, which it drags.
 #pragma once
 
 #include "platform/dialog.h"
@@ -34,6 +36,7 @@ private:
     void jumpToCharacter(Control& list, uint16_t character);
     void buttonDown(int32_t x, int32_t y);
     void buttonUp(int32_t x, int32_t y);
+    void drag(int32_t y);
     void wheel(int32_t x, int32_t y, int32_t notches);
     void send(int32_t id, DialogNotice notice);
     Control* focused();

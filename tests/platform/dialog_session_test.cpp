@@ -24,7 +24,8 @@ public:
     void initialise(Dialog& dialog) override {
         checkRadioButton(dialog, 10);
         dialog.find(12)->enabled = false;
-        dialog.find(30)->items = {"apple", "Banana", "cherry", "avocado", "date", "elder", "fig", "grape"};
+        dialog.find(30)->items = {"apple", "Banana", "cherry", "avocado", "date", "elder", "fig", "grape", "kiwi", "lemon",
+                                  "mango", "nut", "olive", "pear", "quince", "rye", "sage", "tea", "ugli", "vine"};
     }
     void command(Dialog& dialog, int32_t id, DialogNotice notice) override {
         commands.push_back(std::to_string(id) + (notice == DialogNotice::SelectionChanged ? " chosen" : ""));
@@ -34,7 +35,7 @@ public:
 };
 
 DialogTemplate testTemplate() {
-    DialogTemplate t{.caption = "test", .width = 100, .height = 60, .controls = {}};
+    DialogTemplate t{.caption = "test", .width = 100, .height = 80, .controls = {}};
     t.controls = {
         {.id = 1, .kind = Kind::DefaultButton, .text = "OK", .rect = {0, 0, 20, 10}},
         {.id = 2, .kind = Kind::PushButton, .text = "Cancel", .rect = {30, 0, 20, 10}},
@@ -42,13 +43,13 @@ DialogTemplate testTemplate() {
         {.id = 11, .kind = Kind::RadioButton, .text = "b", .rect = {0, 30, 20, 10}},
         {.id = 12, .kind = Kind::RadioButton, .text = "c", .rect = {0, 40, 20, 10}},
         {.id = 20, .kind = Kind::CheckBox, .text = "d", .rect = {30, 20, 20, 10}},
-        {.id = 30, .kind = Kind::ListBox, .text = {}, .rect = {60, 0, 40, 44}},
+        {.id = 30, .kind = Kind::ListBox, .text = {}, .rect = {60, 0, 40, 76}},  // 9 entries shown of 20
     };
     return t;
 }
 
 // One input from its short form: a key name (S- for Shift), "char:X", "click:X,Y" (press
-// and release), "down:X,Y", "up:X,Y", "wheel:X,Y,N" or "close".
+// and release), "down:X,Y", "up:X,Y", "move:X,Y", "wheel:X,Y,N" or "close".
 std::vector<DialogInput> inputsOf(const std::string& word) {
     auto numbers = [&word](size_t from) {
         std::vector<int32_t> values;
@@ -67,6 +68,10 @@ std::vector<DialogInput> inputsOf(const std::string& word) {
         bool down = word[0] == 'd';
         std::vector<int32_t> at = numbers(down ? 5 : 3);
         return {{.kind = down ? DialogInputKind::ButtonDown : DialogInputKind::ButtonUp, .x = at[0], .y = at[1]}};
+    }
+    if (word.starts_with("move:")) {
+        std::vector<int32_t> at = numbers(5);
+        return {{.kind = DialogInputKind::Move, .x = at[0], .y = at[1]}};
     }
     if (word.starts_with("wheel:")) {
         std::vector<int32_t> at = numbers(6);
@@ -106,7 +111,7 @@ TEST(DialogSession, KeysAndTheMouseDriveTheControlsAsAPlayerExpects) {
         {"space ticks the check box", {"tab", "tab", "tab", "space"}, -1, 20, 10, true, -1, 0},
         {"space twice clears it", {"tab", "tab", "tab", "space", "space"}, -1, 20, 10, false, -1, 0},
         {"Return from the list presses the default", {"S-tab", "down", "ret"}, 1, 30, 10, false, 0, 0},
-        {"End scrolls the last entry into view", {"S-tab", "end"}, -1, 30, 10, false, 7, 3},
+        {"End scrolls the last entry into view", {"S-tab", "end"}, -1, 30, 10, false, 19, 11},
         {"a letter jumps to the next entry with it", {"S-tab", "char:a", "char:a"}, -1, 30, 10, false, 3, 0},
         {"letters match either case", {"S-tab", "char:b"}, -1, 30, 10, false, 1, 0},
         {"a letter no entry starts with does nothing", {"S-tab", "char:z"}, -1, 30, 10, false, -1, 0},
@@ -116,8 +121,13 @@ TEST(DialogSession, KeysAndTheMouseDriveTheControlsAsAPlayerExpects) {
         {"a disabled control ignores clicks", {"click:5,45"}, -1, 1, 10, false, -1, 0},
         {"a click on a check box ticks it", {"click:35,25"}, -1, 20, 10, true, -1, 0},
         {"a click chooses an entry", {"click:70,19"}, -1, 30, 10, false, 2, 0},
-        {"the down arrow scrolls a line", {"click:90,30"}, -1, 30, 10, false, -1, 1},
-        {"the wheel scrolls, stopping at the last page", {"wheel:70,10,-1"}, -1, 1, 10, false, -1, 3},
+        {"the down arrow scrolls a line", {"click:90,60"}, -1, 30, 10, false, -1, 1},
+        {"the track below the thumb scrolls a page", {"click:90,50"}, -1, 30, 10, false, -1, 9},
+        {"the wheel scrolls three entries a notch", {"wheel:70,10,-1"}, -1, 1, 10, false, -1, 3},
+        {"the wheel stops at the last page", {"wheel:70,10,-5"}, -1, 1, 10, false, -1, 11},
+        {"the thumb dragged to the end shows the last page", {"down:90,20", "move:90,70", "up:90,70"}, -1, 30, 10, false, -1, 11},
+        {"the thumb dragged half way shows the middle", {"down:90,20", "move:90,31"}, -1, 30, 10, false, -1, 6},
+        {"a move without the thumb held scrolls nothing", {"move:90,40"}, -1, 1, 10, false, -1, 0},
     };
     for (const Case& c : cases) {
         RecordingProcedure procedure;

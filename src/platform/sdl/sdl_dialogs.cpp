@@ -96,6 +96,11 @@ bool dialogInputOf(const SDL_Event& event, int32_t factor, DialogInput& input, s
             input.x = event.button.x / factor;
             input.y = event.button.y / factor;
             return true;
+        case SDL_MOUSEMOTION:
+            input.kind = DialogInputKind::Move;
+            input.x = event.motion.x / factor;
+            input.y = event.motion.y / factor;
+            return (event.motion.state & SDL_BUTTON_LMASK) != 0;  // only a drag changes anything
         case SDL_MOUSEWHEEL: {
             int32_t x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
