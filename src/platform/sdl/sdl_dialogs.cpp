@@ -29,7 +29,7 @@ SDL_Rect usableBounds() {
 // cursor comes back when the dialog goes.
 class ModalWindow {
 public:
-    ModalWindow(const std::string& captionUtf8, int32_t width, int32_t height)
+    ModalWindow(const std::string& captionUtf8, int32_t width, int32_t height, SDL_Window* owner)
         : gameCursor_(SDL_GetCursor()), gameCursorShown_(SDL_ShowCursor(SDL_QUERY)) {
         SDL_SetCursor(SDL_GetDefaultCursor());
         SDL_ShowCursor(SDL_ENABLE);
@@ -40,6 +40,7 @@ public:
         if (renderer_) {
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         }
+        if (owner) SDL_SetWindowModalFor(window_, owner);  // the desktop keeps it above the game window
         SDL_RaiseWindow(window_);
     }
     ~ModalWindow() {
@@ -139,7 +140,8 @@ int32_t SdlDialogs::factor() {
 int32_t SdlDialogs::runModal(DialogSession& session) {
     int32_t magnification = factor();
     const Dialog& dialog = session.dialog();
-    ModalWindow window(cp932ToUtf8(dialog.caption), dialog.width * magnification, dialog.height * magnification);
+    ModalWindow window(cp932ToUtf8(dialog.caption), dialog.width * magnification, dialog.height * magnification,
+                       gameWindow_.sdlWindow());
     if (!window.ready()) {
         // No window can be made: the default button answers, as without a display.
         session.input(DialogInput{.kind = DialogInputKind::Key, .virtualKey = vk::Return});

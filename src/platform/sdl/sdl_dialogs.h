@@ -20,7 +20,8 @@ namespace vela::platform {
 
 class SdlDialogs final : public Dialogs {
 public:
-    explicit SdlDialogs(const SdlWindowOptions& options) : options_(options), mainThread_(std::this_thread::get_id()) {}
+    SdlDialogs(SdlScreenWindow& gameWindow, const SdlWindowOptions& options)
+        : gameWindow_(gameWindow), options_(options), mainThread_(std::this_thread::get_id()) {}
     BoxAnswer messageBox(const MessageBoxRequest& request) override;
     int32_t runDialog(const DialogTemplate& dialogTemplate, DialogProcedure& procedure) override;
     // Shows the boxes other threads are waiting for; the events call it on the main thread.
@@ -36,6 +37,7 @@ private:
     int32_t runModal(DialogSession& session);
     int32_t factor();
 
+    SdlScreenWindow& gameWindow_;  // while it exists, every dialog is modal for it
     SdlWindowOptions options_;
     std::thread::id mainThread_;
     DialogDrawing drawing_;
