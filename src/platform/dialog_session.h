@@ -11,6 +11,8 @@
 // track (a page) and its thumb, which it drags.
 #pragma once
 
+#include <utility>
+
 #include "platform/dialog.h"
 
 namespace vela::platform {
