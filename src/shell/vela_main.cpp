@@ -1,7 +1,7 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
-//        [--start] [--dialog-pictures DIR] [-cd NAME] [-v N] [-w]
+//        [--start] [--dialog-pictures DIR] [--allow-outside-folders] [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [--start] [--dialog-pictures DIR] [-cd NAME] [-v N] [-w]\n"
+    "            [--start] [--dialog-pictures DIR] [--allow-outside-folders] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -41,6 +41,9 @@ constexpr const char* kUsage =
     "  --trace          print every command a task runs to standard error\n"
     "  --start          start the game without the settings dialog, as if its start button were pressed\n"
     "  --dialog-pictures DIR  headless: write every dialog and message box as DIR/NN.png\n"
+    "  --allow-outside-folders  let the game name files outside its game, save and disc folders\n"
+    "                   (for the rare game that needs it: a game folder from a stranger could then\n"
+    "                   read or replace any of your files)\n"
     "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
 
 struct CommandLine {
@@ -49,6 +52,7 @@ struct CommandLine {
     bool virtualClock = false;
     bool trace = false;
     bool start = false;
+    bool allowOutsideFolders = false;
     long long runMs = -1;
     long long scale = 0;
     bool gdi = false;
@@ -90,6 +94,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (argument == "--dialog-pictures") {
             if (!needsValue("--dialog-pictures")) return false;
             line.dialogPictures = argv[++i];
+        } else if (argument == "--allow-outside-folders") {
+            line.allowOutsideFolders = true;
         } else if (argument == "--run-ms") {
             if (!needsValue("--run-ms")) return false;
             if (!parseNumber(argv[++i], line.runMs)) {
@@ -212,7 +218,6 @@ int main(int argc, char** argv) {
     }
     vela::platform::HeadlessOptions options;
     options.virtualClock = line.virtualClock;
-    options.openDocuments = !line.headless;  // shellexec opens documents only in a real session
     options.audioOut = window ? std::string() : line.audioOut;  // the sound of a window is heard
     options.dialogPictures = line.dialogPictures;
     vela::platform::HeadlessPlatform headless(options);
@@ -227,10 +232,11 @@ int main(int argc, char** argv) {
     engine.shell.exeFolder = folder.string();
     engine.shell.trace = line.trace;
     engine.shell.startWithoutSettings = line.start;
+    engine.resource.mayLeaveFolders = line.allowOutsideFolders;
     engine.shell.runMs = line.runMs;
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
-    if (line.gdi) engine.scene.display.dxFlag = 0;
+    engine.shell.gdiChosen = line.gdi;
     int status = vela::runGame(engine, line.gameTokens);
     // Quitting the settings dialog ends the program at once: there is no screen to write.
     if (!line.screenshot.empty() && !engine.shell.quitInSettings) {

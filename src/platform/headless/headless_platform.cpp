@@ -7,7 +7,6 @@
 #include <thread>
 #include <tuple>
 
-#include "platform/command_line_split.h"
 #include "platform/dialog_session.h"
 #include "platform/message_box_dialog.h"
 #include "platform/virtual_keys.h"
@@ -36,7 +35,10 @@ void RealClock::sleepMs(int32_t milliseconds) {
 BoxAnswer HeadlessDialogs::messageBox(const MessageBoxRequest& request) {
     std::lock_guard<std::recursive_mutex> lock(shownLock);
     BoxAnswer answer = defaultAnswer(request.buttons);
-    if (layOutBoxes || !input.empty() || !pictureFolder.empty()) {
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    } else if (layOutBoxes || !input.empty() || !pictureFolder.empty()) {
         Dialog box = messageBoxDialog(request, drawing_.text(), desktopWidth, desktopHeight);
         MessageBoxProcedure procedure(request.buttons);
         answer = boxAnswer(request.buttons, run(std::move(box), procedure));
@@ -164,6 +166,11 @@ bool HeadlessWindow::create(std::string_view captionCp932) {
     return true;
 }
 
+void HeadlessWindow::raise() {
+    ++raises;
+    if (echoToStderr) std::fputs("vela: the game window was brought to the front\n", stderr);
+}
+
 bool HeadlessEvents::poll(Event& event) {
     if (pending.empty()) return false;
     event = pending.front();
@@ -211,15 +218,10 @@ WriteOutcome HeadlessFiles::replaceFile(const std::string& hostPath, std::span<c
     return WriteOutcome::CannotCreate;
 }
 
-bool HeadlessDesktop::open(std::string_view targetUtf8, std::string_view parametersUtf8) {
-    requests.push_back(DesktopRequest{std::string(targetUtf8), std::string(parametersUtf8),
-                                      splitCommandLine(parametersUtf8)});
-    bool opened = openForReal && system_.open(targetUtf8, parametersUtf8);
-    if (echoToStderr) {
-        std::fprintf(stderr, "vela: [open] %s %s (%s)\n", requests.back().target.c_str(),
-                     requests.back().parameters.c_str(), opened ? "opened" : "not opened");
-    }
-    return opened || !openForReal;
+bool HeadlessDesktop::open(std::string_view targetUtf8) {
+    requests.emplace_back(targetUtf8);
+    if (echoToStderr) std::fprintf(stderr, "vela: [open] %s (not opened: no window)\n", requests.back().c_str());
+    return true;
 }
 
 std::vector<std::string> HeadlessRemovableMedia::mountPoints() {
@@ -238,7 +240,7 @@ HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) {
     dialogs_.echoToStderr = options.echoBoxes;
     dialogs_.pictureFolder = options.dialogPictures;
     desktop_.echoToStderr = options.echoBoxes;
-    desktop_.openForReal = options.openDocuments;
+    window_.echoToStderr = options.echoBoxes;
     sound_.setClock(*clock_, virtualClock_ != nullptr, options.audioOut);
     if (virtualClock_) virtualClock_->onMoved = [this](int64_t ticks) { sound_.clockMoved(ticks); };
 }

@@ -18,6 +18,7 @@ public:
         : window_(window), pending_(pending), dialogs_(dialogs) {}
     bool poll(Event& event) override;
     void post(const Event& event) override { pending_.push_back(event); }
+    bool shiftHeld() override;
 
 private:
     void translate(const SDL_Event& sdlEvent);
