@@ -11,6 +11,7 @@
 #include "platform/virtual_keys.h"
 #include "script_harness.h"
 #include "shell/error_log.h"
+#include "shell/main_loop.h"
 #include "shell/settings_dialog.h"
 #include "shell/startup.h"
 
@@ -99,6 +100,24 @@ TEST(SettingsDialog, LooksAsExpected) {
     ScriptHarness h;
     settingsDialog(h.engine, kDirectX90b);
     expectPicture(h.platform.headlessDialogs().picture(h.platform.headlessDialogs().dialogs[0]), "dialog-settings");
+}
+
+TEST(SettingsDialog, StartUpShowsItWithTheProbesAnswerAndTheGdiChoice) {
+    ScriptHarness h;
+    h.addScript("corvaHDtrial", "cmd end\n");
+    h.platform.directX = platform::DirectXVersion{.version = kDirectX90b.version, .revision = kDirectX90b.revision};
+    h.engine.shell.gdiChosen = true;  // --display gdi
+    h.engine.scene.display.d3dFlag = 1;
+    ASSERT_TRUE(startGame(h.engine, {}));
+    ASSERT_EQ(h.platform.headlessDialogs().dialogs.size(), 1u);
+    const platform::Dialog& dialog = h.platform.headlessDialogs().dialogs[0];
+    EXPECT_FALSE(dialog.find(1005)->enabled);
+    EXPECT_TRUE(dialog.find(1003)->checked);
+    EXPECT_EQ(h.engine.scene.display.dxFlag, 0);
+    EXPECT_EQ(h.engine.scene.display.d3dFlag, 0);
+    EXPECT_EQ(h.engine.shell.configState, 1);
+    mainLoop(h.engine);
+    endGame(h.engine);
 }
 
 TEST(SettingsDialog, QuitEndsTheRunBeforeAnyWindowWithoutTheEndSteps) {
