@@ -1,7 +1,8 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
-//        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]
+//        [--start] [--dialog-pictures DIR] [--allow-outside-folders] [--text-hook T] [--text-clipboard]
+//        [--speak] [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +30,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak]\n"
-    "            [-cd NAME] [-v N] [-w]\n"
+    "            [--start] [--dialog-pictures DIR] [--allow-outside-folders] [--text-hook T]\n"
+    "            [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -42,6 +43,8 @@ constexpr const char* kUsage =
     "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
     "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
     "  --trace          print every command a task runs to standard error\n"
+    "  --start          start the game without the settings dialog, as if its start button were pressed\n"
+    "  --dialog-pictures DIR  headless: write every dialog and message box as DIR/NN.png\n"
     "  --allow-outside-folders  let the game name files outside its game, save and disc folders\n"
     "                   (for the rare game that needs it: a game folder from a stranger could then\n"
     "                   read or replace any of your files)\n"
@@ -56,6 +59,7 @@ struct CommandLine {
     bool headless = false;
     bool virtualClock = false;
     bool trace = false;
+    bool start = false;
     bool allowOutsideFolders = false;
     long long runMs = -1;
     long long scale = 0;
@@ -66,6 +70,7 @@ struct CommandLine {
     std::string textHook;    // empty: none
     bool textClipboard = false;
     bool speak = false;
+    std::string dialogPictures;  // empty: none
     std::vector<std::string> gameTokens;
 };
 
@@ -127,6 +132,11 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             line.virtualClock = true;
         } else if (argument == "--trace") {
             line.trace = true;
+        } else if (argument == "--start") {
+            line.start = true;
+        } else if (argument == "--dialog-pictures") {
+            if (!needsValue("--dialog-pictures")) return false;
+            line.dialogPictures = argv[++i];
         } else if (argument == "--allow-outside-folders") {
             line.allowOutsideFolders = true;
         } else if (argument == "--run-ms") {
@@ -242,6 +252,13 @@ int main(int argc, char** argv) {
     if (!line.screenshot.empty()) line.screenshot = std::filesystem::absolute(line.screenshot, error).string();
     if (!line.audioOut.empty()) line.audioOut = std::filesystem::absolute(line.audioOut, error).string();
     line.textHook = absoluteHookTarget(line.textHook);
+    if (!line.dialogPictures.empty()) {
+        line.dialogPictures = std::filesystem::absolute(line.dialogPictures, error).string();
+        if (!std::filesystem::is_directory(line.dialogPictures, error)) {
+            std::fprintf(stderr, "vela: the dialog picture folder '%s' does not exist\n", line.dialogPictures.c_str());
+            return 1;
+        }
+    }
     std::filesystem::current_path(folder, error);
 
     std::unique_ptr<vela::platform::SdlPlatform> window;
@@ -253,7 +270,9 @@ int main(int argc, char** argv) {
     vela::platform::HeadlessOptions options;
     options.virtualClock = line.virtualClock;
     options.audioOut = window ? std::string() : line.audioOut;  // the sound of a window is heard
+    options.dialogPictures = line.dialogPictures;
     vela::platform::HeadlessPlatform headless(options);
+    headless.headlessDialogs().input.assign(replay.dialogInput.begin(), replay.dialogInput.end());
     vela::platform::Platform& platform = window ? static_cast<vela::platform::Platform&>(*window) : headless;
     if (!window && !headless.headlessSound().wavFileWritable()) {
         std::fprintf(stderr, "vela: cannot write the sound file '%s'\n", line.audioOut.c_str());
@@ -263,6 +282,7 @@ int main(int argc, char** argv) {
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
     engine.shell.trace = line.trace;
+    engine.shell.startWithoutSettings = line.start;
     engine.resource.mayLeaveFolders = line.allowOutsideFolders;
     engine.shell.runMs = line.runMs;
     engine.shell.replay = std::move(replay);
@@ -270,7 +290,8 @@ int main(int argc, char** argv) {
     engine.shell.gdiChosen = line.gdi;
     if (!openTextOutputs(engine.shell.textStream, line, window != nullptr)) return 1;
     int status = vela::runGame(engine, line.gameTokens);
-    if (!line.screenshot.empty()) {
+    // Quitting the settings dialog ends the program at once: there is no screen to write.
+    if (!line.screenshot.empty() && !engine.shell.quitInSettings) {
         std::vector<uint32_t> pixels;
         int32_t width = 0, height = 0;
         platform.display().shownImage(pixels, width, height);
