@@ -162,7 +162,6 @@ constexpr MessageText kMessages[] = {
     {Msg::WavNoDataChunk, "data チャンクがありません"},
     {Msg::WavChunkOutside, "チャンクがファイルの範囲外です"},
     {Msg::FeatureNotBuilt, "%s（%s）はこの版ではまだ使えません"},
-    {Msg::FeatureMidi, "MIDI"},
     {Msg::FeatureCd, "CD"},
     {Msg::FeatureMixer, "ミキサー"},
     {Msg::FeatureMovie, "ムービー"},

@@ -164,7 +164,6 @@ enum class Msg {
     WavNoDataChunk,
     WavChunkOutside,
     FeatureNotBuilt,
-    FeatureMidi,
     FeatureCd,
     FeatureMixer,
     FeatureMovie,

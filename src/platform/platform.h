@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/midi_sequencer.h"
 #include "platform/sound_device.h"
 
 namespace vela::platform {
@@ -309,6 +310,7 @@ public:
     virtual Desktop& desktop() = 0;
     virtual RemovableMedia& removableMedia() = 0;
     virtual SoundDevice& sound() = 0;
+    virtual MidiSequencer& midi() = 0;
 };
 
 }  // namespace vela::platform

@@ -45,6 +45,7 @@ struct ShellState {
     std::string discProbeName = "bgm256.atm";
     int32_t valueCellCount = kDefaultPoolCapacity;
     bool singleInstance = true;
+    int32_t midiSwitch = 1;  // MIDI music on (1) or off (0)
 
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error

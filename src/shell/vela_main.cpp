@@ -1,7 +1,7 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
-//        [-cd NAME] [-v N] [-w]
+//        [--soundfont FILE.sf2] [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [-cd NAME] [-v N] [-w]\n"
+    "            [--soundfont FILE.sf2] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -39,6 +39,7 @@ constexpr const char* kUsage =
     "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
     "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
     "  --trace          print every command a task runs to standard error\n"
+    "  --soundfont F    play MIDI music with the SoundFont F (default: the system's General MIDI one)\n"
     "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
 
 struct CommandLine {
@@ -52,6 +53,7 @@ struct CommandLine {
     std::string screenshot;  // empty: none
     std::string input;       // empty: none
     std::string audioOut;    // empty: none
+    std::string soundFont;   // empty: the system's
     std::vector<std::string> gameTokens;
 };
 
@@ -110,6 +112,9 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (argument == "--audio-out") {
             if (!needsValue("--audio-out")) return false;
             line.audioOut = argv[++i];
+        } else if (argument == "--soundfont") {
+            if (!needsValue("--soundfont")) return false;
+            line.soundFont = argv[++i];
         } else if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -186,6 +191,13 @@ int main(int argc, char** argv) {
     // Named from where the program was started, before the game folder becomes the current one.
     if (!line.screenshot.empty()) line.screenshot = std::filesystem::absolute(line.screenshot, error).string();
     if (!line.audioOut.empty()) line.audioOut = std::filesystem::absolute(line.audioOut, error).string();
+    if (!line.soundFont.empty()) {
+        line.soundFont = std::filesystem::absolute(line.soundFont, error).string();
+        if (!std::filesystem::is_regular_file(line.soundFont, error)) {
+            std::fprintf(stderr, "vela: the SoundFont '%s' is not a file\n", line.soundFont.c_str());
+            return 1;
+        }
+    }
     std::filesystem::current_path(folder, error);
 
     std::unique_ptr<vela::platform::SdlPlatform> window;
@@ -205,6 +217,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    platform.midi().setSoundFont(line.soundFont);
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
     engine.shell.trace = line.trace;

@@ -10,6 +10,8 @@
 #include "script/script_loader.h"
 #include "shell/error_report.h"
 #include "shell/input_devices.h"
+#include "sound/media_notifications.h"
+#include "sound/midi_playback.h"
 #include "sound/sound_device_setup.h"
 
 namespace vela {
@@ -149,6 +151,7 @@ void windowProcedure(Engine& engine, const platform::Event& event) {
 void pumpMessages(Engine& engine) {
     platform::Event event;
     while (engine.platform.events().poll(event)) windowProcedure(engine, event);
+    deliverMediaNotifications(engine);
 }
 
 bool confirmClose(Engine& engine) {
@@ -173,6 +176,7 @@ void releaseEverything(Engine& engine) {
     if (engine.shell.releaseDone) return;
     engine.shell.releaseDone = true;
     engine.shell.quitState = 2;
+    midiClose(engine);
     destroyAllTasks(engine);
     destroyAllFrames(engine);
     clearTable(engine.script.records, engine.script.pool, engine.script.globals);

@@ -1,9 +1,12 @@
-// The sound and media group (0x500 and up): the voice, the 32 sound slots, one-shot clips
-// from arrays, and remaining times. MIDI, CD audio, the mixer and movies are not in this
-// version: their commands take their arguments, give their neutral results and note in the
-// error log that the feature is missing.
+// The sound and media group (0x500 and up): MIDI music, the voice, the 32 sound slots,
+// one-shot clips from arrays, and remaining times. CD audio, the mixer and movies are not in
+// this version: their commands take their arguments, give their neutral results and note in
+// the error log that the feature is missing.
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "messages.h"
@@ -12,7 +15,9 @@
 #include "script/command_names.h"
 #include "script/script_error.h"
 #include "shell/error_log.h"
+#include "resource/host_path.h"
 #include "shell/error_report.h"
+#include "sound/midi_playback.h"
 #include "sound/sound_device_setup.h"
 #include "sound/stream_playback.h"
 
@@ -161,18 +166,51 @@ void cmdPcmplay(Engine& engine, ScriptTask& task) {
     playClip(engine, samples, static_cast<uint32_t>(priority), volume, pan, loop != 0);
 }
 
+bool isReadableFile(const std::string& hostPath) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(hostPath, error) && std::ifstream(hostPath, std::ios::binary).is_open();
+}
+
+// The MIDI file NAME.mid in the game folder, else in the disc folder; empty when neither has it.
+std::string findMidiFile(const Engine& engine, const std::string& fileName) {
+    std::string inGame = resolveHostPath(engine.shell.exeFolder, fileName);
+    if (isReadableFile(inGame)) return inGame;
+    if (engine.shell.discFolder.empty()) return {};
+    std::string onDisc = resolveHostPath(engine.shell.discFolder, fileName);
+    return isReadableFile(onDisc) ? onDisc : std::string();
+}
+
+void cmdMidiplay(Engine& engine, ScriptTask& task) {
+    int32_t loop = ngetint(engine, task);
+    Value* name = ngetvar(engine, task);
+    const StringData* text = valueText(engine, name);
+    std::string fileName = (text ? std::string(stringText(text)) : std::string()) + ".mid";
+    releaseValue(engine, name);
+    MusicState& music = engine.sound.music;
+    if (music.midiCurrent != 0) midiClose(engine);
+    std::string hostPath = findMidiFile(engine, fileName);
+    if (hostPath.empty()) return;
+    music.midiCurrent = 0;
+    midiOpenPlay(engine, hostPath, loop);
+    music.midiCurrent = loop + 1;
+}
+
+void cmdMidisw(Engine& engine, ScriptTask& task) {
+    int32_t value = ngetint(engine, task);
+    int32_t& midiSwitch = engine.shell.midiSwitch;
+    if (value == 0) {
+        if (midiSwitch == 1) midiClose(engine);
+        midiSwitch = 0;
+    } else if (value == 1 && midiSwitch != 1) {
+        midiSwitch = 1;
+        midiResume(engine);
+    }
+    pushInt(engine, task, midiSwitch);
+}
+
 // The commands of the features still to come: arguments taken, neutral results.
 void cmdNotBuilt(Engine& engine, ScriptTask& task, int32_t id) {
     switch (id) {
-        case 0x500:  // midiplay name, loop
-            skipInts(engine, task, 1);
-            releaseValue(engine, ngetvar(engine, task));
-            return logNotBuilt(engine, id, Msg::FeatureMidi);
-        case 0x501: return logNotBuilt(engine, id, Msg::FeatureMidi);  // midistop
-        case 0x507:                                                    // midisw switch
-            skipInts(engine, task, 1);
-            logNotBuilt(engine, id, Msg::FeatureMidi);
-            return pushInt(engine, task, 0);
         case 0x509: skipInts(engine, task, 2); return logNotBuilt(engine, id, Msg::FeatureCd);  // cdplay
         case 0x50A: return logNotBuilt(engine, id, Msg::FeatureCd);                             // cdstop
         case 0x50B:  // movieplay name, x, y, width, height, volume
@@ -200,11 +238,17 @@ void cmdNotBuilt(Engine& engine, ScriptTask& task, int32_t id) {
 
 void soundCommand(Engine& engine, ScriptTask& task, int32_t id) {
     switch (id) {
+        case 0x500: return cmdMidiplay(engine, task);
+        case 0x501:  // midistop
+            midiClose(engine);
+            engine.sound.music.midiCurrent = 0;
+            return;
         case 0x502: return cmdVoice(engine, task);
         case 0x503: return cmdSndload(engine, task);
         case 0x504: return cmdSndplay(engine, task, id);
         case 0x505: return cmdSndstop(engine, task, id);
         case 0x506: return cmdSndfree(engine, task, id);
+        case 0x507: return cmdMidisw(engine, task);
         case 0x508:  // pcmsw: its argument is ignored
             skipInts(engine, task, 1);
             return pushInt(engine, task, kPcmswResult);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/sound_device.h"
+#include "sound/music_state.h"
 #include "sound/stream_record.h"
 
 namespace vela {
@@ -27,6 +28,7 @@ struct SoundState {
     std::unique_ptr<StreamRecord> voice;
     std::unique_ptr<platform::SoundBuffer> clip;
     std::bitset<kSoundCommandIds> notBuiltLogged;  // by the command id's low byte
+    MusicState music;
 };
 
 }  // namespace vela

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fluid_midi_sequencer.h"
 #include "platform/headless/headless_sound_device.h"
 #include "platform/platform.h"
 #include "platform/system_files.h"
@@ -260,6 +261,7 @@ public:
     Desktop& desktop() override { return desktop_; }
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
+    MidiSequencer& midi() override { return midi_; }
 
     VirtualClock* virtualClock() { return virtualClock_; }  // none with the real clock
     HeadlessDialogs& headlessDialogs() { return dialogs_; }
@@ -291,6 +293,7 @@ private:
     HeadlessDesktop desktop_;
     HeadlessRemovableMedia media_;
     HeadlessSoundDevice sound_;
+    FluidMidiSequencer midi_{sound_.mixer()};
 };
 
 }  // namespace vela::platform

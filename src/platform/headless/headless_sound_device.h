@@ -55,6 +55,8 @@ public:
     bool keepCapture = false;
     std::vector<int16_t> captured;
     int64_t framesMixed() const { return framesMixed_; }
+    // The mixer the buffers and the music sources play through.
+    SoundMixer& mixer() { return mixer_; }
 
 private:
     friend class VirtualStreamTimer;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/fluid_midi_sequencer.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 #include "platform/removable_media.h"
@@ -43,6 +44,7 @@ public:
     Desktop& desktop() override { return desktop_; }
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
+    MidiSequencer& midi() override { return midi_; }
 
     SdlScreenWindow& screenWindow() { return window_; }
 
@@ -62,6 +64,7 @@ private:
     XdgDesktop desktop_;
     SystemRemovableMedia media_;
     SdlSoundDevice sound_;
+    FluidMidiSequencer midi_{sound_.mixer()};
 };
 
 }  // namespace vela::platform
