@@ -165,7 +165,6 @@ enum class Msg {
     WavChunkOutside,
     FeatureNotBuilt,
     FeatureCd,
-    FeatureMixer,
     FeatureMovie,
 
     // text

@@ -15,13 +15,6 @@ namespace vela::platform {
 
 class MixerBuffer;
 
-// The lines of the mixer: the master level over everything, and one line for each kind of
-// source beneath it. Buffers (the sound streams and clips) play on the wave line.
-enum class MixerLine : int32_t { Master = 0, Wave = 1, Midi = 2, CompactDisc = 3 };
-constexpr int32_t kMixerLineCount = 4;
-// A line's level: 0 silent to 65535 full, the scale of the original system's mixer controls.
-constexpr int32_t kLineVolumeMax = 65535;
-
 // A source the mixer pulls its samples from as it mixes (MIDI, CD audio), on the line it was
 // added to. render runs on the mixing thread with the mixer's lock held: it must not call the
 // mixer back.
@@ -52,8 +45,7 @@ public:
     // Sources are mixed until removed; a source is removed before it is destroyed.
     void addSource(MixerSource& source, MixerLine line);
     void removeSource(MixerSource& source);
-    // A line's level (0 to kLineVolumeMax) and mute; every line starts full and unmuted, which
-    // leaves the samples unchanged.
+    // Every line starts full and unmuted, which leaves the samples unchanged.
     void setLineLevel(MixerLine line, int32_t volume, bool muted);
 
 private:

@@ -1,7 +1,7 @@
 // The sound and media group (0x500 and up): MIDI music, the voice, the 32 sound slots,
-// one-shot clips from arrays, and remaining times. CD audio, the mixer and movies are not in
-// this version: their commands take their arguments, give their neutral results and note in
-// the error log that the feature is missing.
+// one-shot clips from arrays, remaining times and the mixer lines. CD audio and movies are
+// not in this version: their commands take their arguments, give their neutral results and
+// note in the error log that the feature is missing.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +18,7 @@
 #include "resource/host_path.h"
 #include "shell/error_report.h"
 #include "sound/midi_playback.h"
+#include "sound/mixer_lines.h"
 #include "sound/sound_device_setup.h"
 #include "sound/stream_playback.h"
 
@@ -26,7 +27,6 @@ namespace vela {
 namespace {
 
 constexpr int32_t kPcmswResult = -1;
-constexpr int32_t kMixerLineMissing = -2;
 constexpr int32_t kMovieNotPlaying = -1;
 
 void skipInts(Engine& engine, ScriptTask& task, int count) {
@@ -217,10 +217,6 @@ void cmdNotBuilt(Engine& engine, ScriptTask& task, int32_t id) {
             skipInts(engine, task, 5);
             releaseValue(engine, ngetvar(engine, task));
             return logNotBuilt(engine, id, Msg::FeatureMovie);
-        case 0x50D:  // mixer line, value
-            skipInts(engine, task, 2);
-            logNotBuilt(engine, id, Msg::FeatureMixer);
-            return pushInt(engine, task, kMixerLineMissing);
         case 0x510:  // moviemode
             logNotBuilt(engine, id, Msg::FeatureMovie);
             return pushInt(engine, task, 0);
@@ -253,6 +249,11 @@ void soundCommand(Engine& engine, ScriptTask& task, int32_t id) {
             skipInts(engine, task, 1);
             return pushInt(engine, task, kPcmswResult);
         case 0x50C: return pushInt(engine, task, streamRemaining(engine, engine.sound.voice.get()));
+        case 0x50D: {  // mixer line, value
+            int32_t value = ngetint(engine, task);
+            int32_t line = ngetint(engine, task);
+            return pushInt(engine, task, mixerLine(engine, line, value));
+        }
         case 0x50E: return cmdPcmplay(engine, task);
         case 0x50F: return cmdSndrest(engine, task, id);
         default: return cmdNotBuilt(engine, task, id);
