@@ -162,7 +162,6 @@ constexpr MessageText kMessages[] = {
     {Msg::WavNoDataChunk, "data チャンクがありません"},
     {Msg::WavChunkOutside, "チャンクがファイルの範囲外です"},
     {Msg::FeatureNotBuilt, "%s（%s）はこの版ではまだ使えません"},
-    {Msg::FeatureCd, "CD"},
     {Msg::FeatureMovie, "ムービー"},
     {Msg::TextFontFallback, "「ＭＳ 明朝」も「ＭＳ ゴシック」もないので、文字は「%s」で描きます"},
     {Msg::TextFontSubstitute, "等幅の日本語フォントがないので、文字は「%s」で描きます"},

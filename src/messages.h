@@ -164,7 +164,6 @@ enum class Msg {
     WavNoDataChunk,
     WavChunkOutside,
     FeatureNotBuilt,
-    FeatureCd,
     FeatureMovie,
 
     // text

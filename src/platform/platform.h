@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cd_audio.h"
 #include "platform/midi_sequencer.h"
 #include "platform/sound_device.h"
 
@@ -311,6 +312,7 @@ public:
     virtual RemovableMedia& removableMedia() = 0;
     virtual SoundDevice& sound() = 0;
     virtual MidiSequencer& midi() = 0;
+    virtual CdAudio& cdAudio() = 0;
 };
 
 }  // namespace vela::platform

@@ -46,6 +46,7 @@ struct ShellState {
     int32_t valueCellCount = kDefaultPoolCapacity;
     bool singleInstance = true;
     int32_t midiSwitch = 1;  // MIDI music on (1) or off (0)
+    std::string discImage;   // a disc image or folder the command line names as the disc; empty none
 
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error

@@ -1,7 +1,7 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
-//        [--soundfont FILE.sf2] [-cd NAME] [-v N] [-w]
+//        [--soundfont FILE.sf2] [--disc IMAGE|FOLDER] [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [--soundfont FILE.sf2] [-cd NAME] [-v N] [-w]\n"
+    "            [--soundfont FILE.sf2] [--disc IMAGE|FOLDER] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -40,6 +40,7 @@ constexpr const char* kUsage =
     "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
     "  --trace          print every command a task runs to standard error\n"
     "  --soundfont F    play MIDI music with the SoundFont F (default: the system's General MIDI one)\n"
+    "  --disc D         use the disc image (a .cue sheet and its BIN, or .iso) or folder D as the game disc\n"
     "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
 
 struct CommandLine {
@@ -54,6 +55,7 @@ struct CommandLine {
     std::string input;       // empty: none
     std::string audioOut;    // empty: none
     std::string soundFont;   // empty: the system's
+    std::string disc;        // empty: the mounted media
     std::vector<std::string> gameTokens;
 };
 
@@ -115,6 +117,9 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (argument == "--soundfont") {
             if (!needsValue("--soundfont")) return false;
             line.soundFont = argv[++i];
+        } else if (argument == "--disc") {
+            if (!needsValue("--disc")) return false;
+            line.disc = argv[++i];
         } else if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -198,6 +203,13 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!line.disc.empty()) {
+        line.disc = std::filesystem::absolute(line.disc, error).string();
+        if (!std::filesystem::exists(line.disc, error)) {
+            std::fprintf(stderr, "vela: the disc '%s' does not exist\n", line.disc.c_str());
+            return 1;
+        }
+    }
     std::filesystem::current_path(folder, error);
 
     std::unique_ptr<vela::platform::SdlPlatform> window;
@@ -220,6 +232,7 @@ int main(int argc, char** argv) {
     platform.midi().setSoundFont(line.soundFont);
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
+    engine.shell.discImage = line.disc;
     engine.shell.trace = line.trace;
     engine.shell.runMs = line.runMs;
     engine.shell.replay = std::move(replay);

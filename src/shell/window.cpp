@@ -10,6 +10,7 @@
 #include "script/script_loader.h"
 #include "shell/error_report.h"
 #include "shell/input_devices.h"
+#include "sound/cd_playback.h"
 #include "sound/media_notifications.h"
 #include "sound/midi_playback.h"
 #include "sound/sound_device_setup.h"
@@ -177,6 +178,7 @@ void releaseEverything(Engine& engine) {
     engine.shell.releaseDone = true;
     engine.shell.quitState = 2;
     midiClose(engine);
+    cdStop(engine);
     destroyAllTasks(engine);
     destroyAllFrames(engine);
     clearTable(engine.script.records, engine.script.pool, engine.script.globals);

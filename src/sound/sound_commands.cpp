@@ -1,6 +1,6 @@
-// The sound and media group (0x500 and up): MIDI music, the voice, the 32 sound slots,
-// one-shot clips from arrays, remaining times and the mixer lines. CD audio and movies are
-// not in this version: their commands take their arguments, give their neutral results and
+// The sound and media group (0x500 and up): MIDI music, CD audio, the voice, the 32 sound
+// slots, one-shot clips from arrays, remaining times and the mixer lines. Movies are not in
+// this version: their commands take their arguments, give their neutral results and
 // note in the error log that the feature is missing.
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "shell/error_log.h"
 #include "resource/host_path.h"
 #include "shell/error_report.h"
+#include "sound/cd_playback.h"
 #include "sound/midi_playback.h"
 #include "sound/mixer_lines.h"
 #include "sound/sound_device_setup.h"
@@ -211,8 +212,6 @@ void cmdMidisw(Engine& engine, ScriptTask& task) {
 // The commands of the features still to come: arguments taken, neutral results.
 void cmdNotBuilt(Engine& engine, ScriptTask& task, int32_t id) {
     switch (id) {
-        case 0x509: skipInts(engine, task, 2); return logNotBuilt(engine, id, Msg::FeatureCd);  // cdplay
-        case 0x50A: return logNotBuilt(engine, id, Msg::FeatureCd);                             // cdstop
         case 0x50B:  // movieplay name, x, y, width, height, volume
             skipInts(engine, task, 5);
             releaseValue(engine, ngetvar(engine, task));
@@ -248,6 +247,13 @@ void soundCommand(Engine& engine, ScriptTask& task, int32_t id) {
         case 0x508:  // pcmsw: its argument is ignored
             skipInts(engine, task, 1);
             return pushInt(engine, task, kPcmswResult);
+        case 0x509: {  // cdplay track, loop
+            int32_t loop = ngetint(engine, task);
+            int32_t track = ngetint(engine, task);
+            cdPlay(engine, track, loop);
+            return;
+        }
+        case 0x50A: return cdStop(engine);
         case 0x50C: return pushInt(engine, task, streamRemaining(engine, engine.sound.voice.get()));
         case 0x50D: {  // mixer line, value
             int32_t value = ngetint(engine, task);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/disc_audio_player.h"
 #include "platform/fluid_midi_sequencer.h"
 #include "platform/headless/headless_sound_device.h"
 #include "platform/platform.h"
@@ -262,6 +263,7 @@ public:
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
     MidiSequencer& midi() override { return midi_; }
+    CdAudio& cdAudio() override { return cdAudio_; }
 
     VirtualClock* virtualClock() { return virtualClock_; }  // none with the real clock
     HeadlessDialogs& headlessDialogs() { return dialogs_; }
@@ -294,6 +296,7 @@ private:
     HeadlessRemovableMedia media_;
     HeadlessSoundDevice sound_;
     FluidMidiSequencer midi_{sound_.mixer()};
+    DiscAudioPlayer cdAudio_{sound_.mixer()};
 };
 
 }  // namespace vela::platform

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/disc_audio_player.h"
 #include "platform/fluid_midi_sequencer.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
@@ -45,6 +46,7 @@ public:
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
     MidiSequencer& midi() override { return midi_; }
+    CdAudio& cdAudio() override { return cdAudio_; }
 
     SdlScreenWindow& screenWindow() { return window_; }
 
@@ -65,6 +67,7 @@ private:
     SystemRemovableMedia media_;
     SdlSoundDevice sound_;
     FluidMidiSequencer midi_{sound_.mixer()};
+    DiscAudioPlayer cdAudio_{sound_.mixer()};
 };
 
 }  // namespace vela::platform
