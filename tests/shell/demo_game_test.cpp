@@ -46,7 +46,7 @@ public:
 };
 
 TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
-    DemoRun run("--headless --virtual-clock");
+    DemoRun run("--headless --virtual-clock --disc \"" + (fs::path(VELA_BINARY_DIR) / "demo-disc" / "demo.cue").string() + "\"");
     EXPECT_EQ(run.status, 0) << run.output();
     fs::path game = run.game;
 
@@ -89,6 +89,8 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
              "left through popframe: yes, and retaddr after it gives 0",
              // Fixed values without a window and with --virtual-clock.
              "the screen: 320 x 240 pixels in 32-bit colour, full screen: 0; cpuclock: 33000; vsync answers 30",
+             // The demo's disc image is the game disc.
+             "music: midisw answers 1, mixer(1, -5) = 65535, mixer(4, 0) = -2, findcd = 1",
              "hitbox: the pixel right of the yellow button is on it: 0, its bottom-right pixel: 1",
              "the title: stripes painted: 0; closemode 2 took the close button over (answer 2) and closemode 1 gave "
              "it back (answer 1); left by the close button: 0",
