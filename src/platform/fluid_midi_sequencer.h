@@ -1,7 +1,7 @@
 // The MIDI sequencer on FluidSynth: every play gets a synthesiser of its own, so that the
 // same file played from the same place always gives the same samples, and the one before
 // it rings out for a moment instead of being cut. The SoundFont is loaded once, at the first
-// open, and shared by them. Rendering happens in whole blocks of the synthesiser's own size.
+// open, and shared by them.
 #pragma once
 
 #include <array>
@@ -36,8 +36,10 @@ public:
 
     void render(int16_t* output, int32_t frames) override;
 
-    // The frames of one render block of the synthesiser.
-    static constexpr int32_t kBlockFrames = 64;
+    // The frames rendered at a time: a whole number of the synthesiser's own blocks of 64, so
+    // that a fresh synthesiser starts on its block grid; long enough that the calls cost little,
+    // short enough (11.6 ms) that a loop's restart waits no longer than that for the next one.
+    static constexpr int32_t kBlockFrames = 512;
     // The float-to-16-bit conversion of the output (round to nearest, clamped).
     static int16_t toSample(float value);
 
