@@ -96,7 +96,8 @@ void FluidMidiSequencer::release(Voice& voice) {
 
 bool FluidMidiSequencer::open(std::span<const uint8_t> file) {
     close();
-    std::lock_guard<std::mutex> guard(lock_);
+    // Closed, nothing renders: the SoundFont is loaded and the file tried without holding up
+    // the mixing thread.
     if (!loadSoundFont()) return false;
     file_.assign(file.begin(), file.end());
     // The synthesiser reads the file when it starts playing it: a trial start tells now

@@ -48,7 +48,7 @@ private:
         fluid_synth_t* synth = nullptr;
         fluid_player_t* player = nullptr;
     };
-    bool loadSoundFont();  // lock_ held
+    bool loadSoundFont();  // only while nothing plays
     Voice makeVoice(int32_t fromTick);
     void release(Voice& voice);
     void renderBlock();  // the next block into block_; lock_ held

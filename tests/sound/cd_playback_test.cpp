@@ -17,18 +17,8 @@ constexpr platform::SoundFormat kStereo16{1, 2, 44100, 176400, 4, 16};
 
 class CdPlayback : public SoundTest {
 protected:
-    // The clock moved in steps of 10 ms until the disc reports the end of its play; the
-    // frames mixed by then, -1 when it did not end within `limitMs`.
     int64_t runToEnd(int32_t limitMs) {
-        for (int32_t ms = 0; ms < limitMs; ms += 10) {
-            advance(10);
-            if (h.platform.cdAudio().takeEnd()) return static_cast<int64_t>(mixedFrames());
-        }
-        return -1;
-    }
-    std::vector<int16_t> mixFrom(size_t frame, size_t frames) {
-        size_t end = std::min(mix().size(), 2 * (frame + frames));
-        return {mix().begin() + static_cast<std::ptrdiff_t>(2 * frame), mix().begin() + static_cast<std::ptrdiff_t>(end)};
+        return runUntil([this] { return h.platform.cdAudio().takeEnd(); }, limitMs);
     }
     void cdplay(int32_t track, int32_t loop) {
         script("int " + std::to_string(track) + "\nint " + std::to_string(loop) + "\ncmd cdplay");

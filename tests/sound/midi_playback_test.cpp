@@ -20,18 +20,8 @@ constexpr int32_t kBlock = platform::FluidMidiSequencer::kBlockFrames;
 
 class MidiPlayback : public SoundTest {
 protected:
-    // Moves the clock in steps of 10 ms until the sequencer reports the end of the file (or
-    // `limitMs` passed); the frames mixed by then, -1 when it did not end.
     int64_t runToEnd(int32_t limitMs) {
-        for (int32_t ms = 0; ms < limitMs; ms += 10) {
-            advance(10);
-            if (h.platform.midi().takeEnd()) return static_cast<int64_t>(mixedFrames());
-        }
-        return -1;
-    }
-    std::vector<int16_t> mixFrom(size_t frame, size_t frames) {
-        return {mix().begin() + static_cast<std::ptrdiff_t>(2 * frame),
-                mix().begin() + static_cast<std::ptrdiff_t>(2 * (frame + frames))};
+        return runUntil([this] { return h.platform.midi().takeEnd(); }, limitMs);
     }
     static bool silent(const std::vector<int16_t>& samples) {
         return std::all_of(samples.begin(), samples.end(), [](int16_t s) { return s == 0; });
