@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "cd_fixtures.h"
+#include "midi_fixtures.h"
+#include "shell/window.h"
 #include "sound/media_notifications.h"
 #include "sound/ripped_tracks.h"
 #include "sound_fixtures.h"
@@ -119,6 +121,24 @@ TEST_F(CdPlayback, RippedTracksPlayWhereNoDiscIs) {
     expected.resize(fourth.size() / 2);
     std::memcpy(expected.data(), fourth.data(), fourth.size());
     EXPECT_EQ(mixFrom(start, 5000), expected);
+}
+
+// The window's destruction closes the MIDI and CD devices before it releases the rest.
+TEST_F(CdPlayback, TheWindowsDestructionClosesTheMusic) {
+    TestDisc disc = makeTestDisc(h.gameFolder, "disc", "disc.bin", {200});
+    h.engine.shell.discImage = disc.cueSheet.string();
+    addFile("song.mid", shortSong());
+    script("int 2\nint 1\ncmd cdplay\nstr \"song\"\nint 1\ncmd midiplay");
+    ASSERT_NE(music().cdDevice, 0);
+    ASSERT_NE(music().midiDevice, 0);
+    advance(100);
+    releaseEverything(h.engine);
+    EXPECT_EQ(music().cdDevice, 0);
+    EXPECT_EQ(music().midiDevice, 0);
+    size_t closed = mixedFrames();
+    advance(100);
+    std::vector<int16_t> after = mixFrom(closed, mixedFrames() - closed);
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](int16_t s) { return s == 0; }));
 }
 
 struct NameCase {
