@@ -1,5 +1,5 @@
 ; The music demo: the game's own MIDI music (theme.mid, beside the game, looping), switched
-; off and on with the M key (midisw), and the audio tracks of the game disc with the C key
+; off and on with the S key (midisw), and the audio tracks of the game disc with the C key
 ; (cdplay: track 2 looping, then track 3, the disc's last, to the end; the MIDI music stops
 ; meanwhile). The caption shows the switch, the CD track and the mixer's MIDI line. The disc
 ; is the image the build makes: vela --disc build/demo-disc/demo.cue. Start it as a task:
@@ -51,7 +51,7 @@ listen: lab finish
         op >
         cmd ifgoto          ; leave when rounds > 0 is false
         var m_down
-        int 0x14D           ; the M key
+        int 0x153           ; the S key
         cmd key
         op =
         op ;
@@ -59,7 +59,7 @@ listen: lab finish
         var m_down
         var m_was
         op >
-        cmd ifgoto          ; only when M went down since the last round
+        cmd ifgoto          ; only when S went down since the last round
         var switch
         int 1
         int 2               ; any value but 0 and 1 only reads the switch
@@ -116,7 +116,7 @@ no_cd:
         cmd midisw
         op =
         op ;
-        str "music: MIDI switch {$switch} (M), CD track {$track} (C), MIDI line {$midi_level}"
+        str "music: MIDI switch {$switch} (S), CD track {$track} (C), MIDI line {$midi_level}"
         cmd caption
         var rounds
         op --

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -19,11 +20,20 @@ bool isReadableFile(const std::string& hostPath) {
     return std::filesystem::is_regular_file(hostPath, error) && std::ifstream(hostPath, std::ios::binary).is_open();
 }
 
+// The disc folder's name comes with the game: a folder that leads off the medium (through
+// ".." or a link on the disc) is not the game's disc folder.
+bool staysOnMedium(const std::string& mountPoint, const std::string& hostPath) {
+    std::optional<std::string> medium = canonicalHostPath(mountPoint);
+    std::optional<std::string> place = canonicalHostPath(hostPath);
+    return medium && place && isWithinFolder(*place, *medium);
+}
+
 // The disc folder of a disc root (a mounted medium, or a folder standing for the disc) that
 // holds the probe file; empty when it does not.
 std::string discFolderIn(const Engine& engine, const std::string& root) {
     std::string folder = resolveHostPath(root, engine.shell.discFolderName);
-    return isReadableFile(resolveHostPath(folder, engine.shell.discProbeName)) ? folder : std::string();
+    bool isDisc = staysOnMedium(root, folder) && isReadableFile(resolveHostPath(folder, engine.shell.discProbeName));
+    return isDisc ? folder : std::string();
 }
 
 // Where the disc folder of an image is copied: below the user's data folder, one folder per

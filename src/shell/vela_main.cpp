@@ -1,7 +1,7 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
-//        [--soundfont FILE.sf2] [--disc IMAGE|FOLDER] [-cd NAME] [-v N] [-w]
+//        [--soundfont FILE.sf2] [--disc IMAGE|FOLDER] [--allow-outside-folders] [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [--soundfont FILE.sf2] [--disc IMAGE|FOLDER] [-cd NAME] [-v N] [-w]\n"
+    "            [--soundfont FILE.sf2] [--disc IMAGE|FOLDER] [--allow-outside-folders] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -41,6 +41,9 @@ constexpr const char* kUsage =
     "  --trace          print every command a task runs to standard error\n"
     "  --soundfont F    play MIDI music with the SoundFont F (default: the system's General MIDI one)\n"
     "  --disc D         use the disc image (a .cue sheet and its BIN, or .iso) or folder D as the game disc\n"
+    "  --allow-outside-folders  let the game name files outside its game, save and disc folders\n"
+    "                   (for the rare game that needs it: a game folder from a stranger could then\n"
+    "                   read or replace any of your files)\n"
     "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
 
 struct CommandLine {
@@ -48,6 +51,7 @@ struct CommandLine {
     bool headless = false;
     bool virtualClock = false;
     bool trace = false;
+    bool allowOutsideFolders = false;
     long long runMs = -1;
     long long scale = 0;
     bool gdi = false;
@@ -85,6 +89,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             line.virtualClock = true;
         } else if (argument == "--trace") {
             line.trace = true;
+        } else if (argument == "--allow-outside-folders") {
+            line.allowOutsideFolders = true;
         } else if (argument == "--run-ms") {
             if (!needsValue("--run-ms")) return false;
             if (!parseNumber(argv[++i], line.runMs)) {
@@ -220,7 +226,6 @@ int main(int argc, char** argv) {
     }
     vela::platform::HeadlessOptions options;
     options.virtualClock = line.virtualClock;
-    options.openDocuments = !line.headless;  // shellexec opens documents only in a real session
     options.audioOut = window ? std::string() : line.audioOut;  // the sound of a window is heard
     vela::platform::HeadlessPlatform headless(options);
     vela::platform::Platform& platform = window ? static_cast<vela::platform::Platform&>(*window) : headless;
@@ -234,10 +239,11 @@ int main(int argc, char** argv) {
     engine.shell.exeFolder = folder.string();
     engine.shell.discImage = line.disc;
     engine.shell.trace = line.trace;
+    engine.resource.mayLeaveFolders = line.allowOutsideFolders;
     engine.shell.runMs = line.runMs;
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
-    if (line.gdi) engine.scene.display.dxFlag = 0;
+    engine.shell.gdiChosen = line.gdi;
     int status = vela::runGame(engine, line.gameTokens);
     if (!line.screenshot.empty()) {
         std::vector<uint32_t> pixels;

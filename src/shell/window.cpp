@@ -8,6 +8,7 @@
 #include "scene/screen_update.h"
 #include "script/scheduler.h"
 #include "script/script_loader.h"
+#include "shell/configuration_file.h"
 #include "shell/error_report.h"
 #include "shell/input_devices.h"
 #include "sound/cd_playback.h"
@@ -30,7 +31,9 @@ void handleClose(Engine& engine) {
         engine.shell.closeRequested = true;
         return;
     }
-    if (confirmClose(engine)) destroyMainWindow(engine);
+    if (!confirmClose(engine)) return;
+    writeConfig(engine);
+    destroyMainWindow(engine);
 }
 
 uint8_t buttonKey(platform::MouseButton button) {
@@ -153,6 +156,10 @@ void pumpMessages(Engine& engine) {
     platform::Event event;
     while (engine.platform.events().poll(event)) windowProcedure(engine, event);
     deliverMediaNotifications(engine);
+    // Another copy of the program was started and asks this one to come to the front.
+    if (engine.platform.singleInstance().raiseRequested() && engine.shell.windowExists) {
+        engine.platform.window().raise();
+    }
 }
 
 bool confirmClose(Engine& engine) {
@@ -179,13 +186,16 @@ void releaseEverything(Engine& engine) {
     engine.shell.quitState = 2;
     midiClose(engine);
     cdStop(engine);
+    releaseSurfaces(engine);
     destroyAllTasks(engine);
     destroyAllFrames(engine);
     clearTable(engine.script.records, engine.script.pool, engine.script.globals);
+    engine.scene.screen.reset();
     releaseSoundSlots(engine);
     freePool(engine.script.pool);
     releaseSound(engine);
     freeScriptCache(engine);
+    if (engine.scene.display.screenMode == kFullScreen) engine.platform.displayModes().restoreDesktop();
 }
 
 }  // namespace vela

@@ -12,7 +12,7 @@ namespace vela {
 namespace {
 
 bool openRippedTracks(Engine& engine, const std::string& hostFolder) {
-    std::vector<std::string> tracks = rippedTracks(hostFolder);
+    std::vector<std::string> tracks = rippedTracks(engine, hostFolder);
     return !tracks.empty() && engine.platform.cdAudio().openTracks(tracks);
 }
 

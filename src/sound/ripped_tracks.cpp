@@ -2,9 +2,10 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
-#include "resource/host_path.h"
+#include "resource/host_path_confinement.h"
 
 namespace vela {
 
@@ -35,18 +36,22 @@ int32_t rippedTrackNumber(std::string_view fileName) {
     return known && track >= 2 ? track : 0;
 }
 
-std::vector<std::string> rippedTracks(const std::string& hostFolder) {
+std::vector<std::string> rippedTracks(const Engine& engine, const std::string& hostFolder) {
     std::vector<std::string> tracks;
+    std::optional<std::string> folder = confinedHostPath(engine, hostFolder, "cd", Reach::Resources);
+    if (!folder) return tracks;
     std::error_code error;
-    std::filesystem::path folder = resolveHostPath(hostFolder, "cd");
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        int32_t track = rippedTrackNumber(entry.path().filename().string());
-        if (track == 0 || !entry.is_regular_file(error)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
+        std::string name = entry.path().filename().string();
+        int32_t track = rippedTrackNumber(name);
+        if (track == 0) continue;
+        std::optional<std::string> path = confinedHostPath(engine, hostFolder, "cd\\" + name, Reach::Resources);
+        if (!path || !std::filesystem::is_regular_file(*path, error)) continue;
         if (tracks.size() < static_cast<size_t>(track)) tracks.resize(static_cast<size_t>(track));
         std::string& slot = tracks[static_cast<size_t>(track - 1)];
         // Two files of one track: the first name in sorted order, so the choice does not depend
         // on the order the folder lists them in.
-        if (slot.empty() || entry.path().string() < slot) slot = entry.path().string();
+        if (slot.empty() || *path < slot) slot = *path;
     }
     return tracks;
 }

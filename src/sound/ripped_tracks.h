@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine.h"
+
 namespace vela {
 
 inline constexpr int32_t kCdTracksMax = 99;
@@ -16,7 +18,8 @@ inline constexpr int32_t kCdTracksMax = 99;
 int32_t rippedTrackNumber(std::string_view fileName);
 
 // The ripped tracks of `hostFolder`'s "cd" folder: entry n - 1 is track n's host path, empty
-// where that track has no file; as many entries as the highest track present (none: empty).
-std::vector<std::string> rippedTracks(const std::string& hostFolder);
+// where that track has no file (or its name leads out of the game's folders); as many entries
+// as the highest track present (none: empty).
+std::vector<std::string> rippedTracks(const Engine& engine, const std::string& hostFolder);
 
 }  // namespace vela

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -15,7 +16,7 @@
 #include "script/command_names.h"
 #include "script/script_error.h"
 #include "shell/error_log.h"
-#include "resource/host_path.h"
+#include "resource/host_path_confinement.h"
 #include "shell/error_report.h"
 #include "sound/cd_playback.h"
 #include "sound/midi_playback.h"
@@ -172,13 +173,15 @@ bool isReadableFile(const std::string& hostPath) {
     return std::filesystem::is_regular_file(hostPath, error) && std::ifstream(hostPath, std::ios::binary).is_open();
 }
 
-// The MIDI file NAME.mid in the game folder, else in the disc folder; empty when neither has it.
+// The MIDI file NAME.mid in the game folder, else in the disc folder; empty when neither has
+// it (or the name leads out of them).
 std::string findMidiFile(const Engine& engine, const std::string& fileName) {
-    std::string inGame = resolveHostPath(engine.shell.exeFolder, fileName);
-    if (isReadableFile(inGame)) return inGame;
-    if (engine.shell.discFolder.empty()) return {};
-    std::string onDisc = resolveHostPath(engine.shell.discFolder, fileName);
-    return isReadableFile(onDisc) ? onDisc : std::string();
+    for (const std::string* folder : {&engine.shell.exeFolder, &engine.shell.discFolder}) {
+        if (folder->empty()) continue;
+        std::optional<std::string> path = confinedHostPath(engine, *folder, fileName, Reach::Resources);
+        if (path && isReadableFile(*path)) return *path;
+    }
+    return {};
 }
 
 void cmdMidiplay(Engine& engine, ScriptTask& task) {
@@ -216,9 +219,9 @@ void cmdNotBuilt(Engine& engine, ScriptTask& task, int32_t id) {
             skipInts(engine, task, 5);
             releaseValue(engine, ngetvar(engine, task));
             return logNotBuilt(engine, id, Msg::FeatureMovie);
-        case 0x510:  // moviemode
+        case 0x510:  // moviemode: the installer's "MV_Mode"
             logNotBuilt(engine, id, Msg::FeatureMovie);
-            return pushInt(engine, task, 0);
+            return pushInt(engine, task, engine.shell.movieMode);
         case 0x511:  // moviestat
             logNotBuilt(engine, id, Msg::FeatureMovie);
             return pushInt(engine, task, kMovieNotPlaying);

@@ -1,5 +1,5 @@
-// The demo's music piece, played as the game plays it: the theme loops until M switches MIDI
-// music off, M again starts it from its beginning, C plays the disc's track 2 (the MIDI
+// The demo's music piece, played as the game plays it: the theme loops until S switches MIDI
+// music off, S again starts it from its beginning, C plays the disc's track 2 (the MIDI
 // music stopping) and C again track 3, and at its end everything is closed.
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(MusicDemo, SwitchesTheMidiMusicAndPlaysTheDiscTracks) {
                     "int 10\ncmd wait\nlab again\ncmd goto\n"
                     "done: cmd end\n");
     std::string reason;
-    ASSERT_TRUE(parseInputReplay("2000 key m press\n4000 key m press\n6000 key c press\n16000 key c press\n",
+    ASSERT_TRUE(parseInputReplay("2000 key s press\n4000 key s press\n6000 key c press\n16000 key c press\n",
                                  run.h.engine.shell.replay, reason))
         << reason;
     run.h.playGame(40000);

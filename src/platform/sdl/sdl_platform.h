@@ -9,6 +9,7 @@
 #include "platform/disc_audio_player.h"
 #include "platform/fluid_midi_sequencer.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "platform/removable_media.h"
 #include "platform/sdl/sdl_cursor.h"
@@ -47,6 +48,8 @@ public:
     SoundDevice& sound() override { return sound_; }
     MidiSequencer& midi() override { return midi_; }
     CdAudio& cdAudio() override { return cdAudio_; }
+    SingleInstance& singleInstance() override { return instance_; }
+    DirectXVersion directXVersion() override { return DirectXVersion{}; }
 
     SdlScreenWindow& screenWindow() { return window_; }
 
@@ -68,6 +71,7 @@ private:
     SdlSoundDevice sound_;
     FluidMidiSequencer midi_{sound_.mixer()};
     DiscAudioPlayer cdAudio_{sound_.mixer()};
+    SystemSingleInstance instance_;
 };
 
 }  // namespace vela::platform
