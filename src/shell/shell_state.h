@@ -61,6 +61,7 @@ struct ShellState {
     // has gone past the settings.
     int32_t configState = 0;
     uint32_t dxVersion = 0, dxRevision = 0;  // the DirectX probe's answer
+    std::string discImage;  // a disc image or folder the command line names as the disc; empty none
 
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error

@@ -1,8 +1,8 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
-//        [--start] [--dialog-pictures DIR] [--allow-outside-folders] [--text-hook T] [--text-clipboard]
-//        [--speak] [-cd NAME] [-v N] [-w]
+//        [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]
+//        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +30,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [--start] [--dialog-pictures DIR] [--allow-outside-folders] [--text-hook T]\n"
-    "            [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]\n"
+    "            [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]\n"
+    "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -45,6 +45,8 @@ constexpr const char* kUsage =
     "  --trace          print every command a task runs to standard error\n"
     "  --start          start the game without the settings dialog, as if its start button were pressed\n"
     "  --dialog-pictures DIR  headless: write every dialog and message box as DIR/NN.png\n"
+    "  --soundfont F    play MIDI music with the SoundFont F (default: the system's General MIDI one)\n"
+    "  --disc D         use the disc image (a .cue sheet and its BIN, or .iso) or folder D as the game disc\n"
     "  --allow-outside-folders  let the game name files outside its game, save and disc folders\n"
     "                   (for the rare game that needs it: a game folder from a stranger could then\n"
     "                   read or replace any of your files)\n"
@@ -71,6 +73,8 @@ struct CommandLine {
     bool textClipboard = false;
     bool speak = false;
     std::string dialogPictures;  // empty: none
+    std::string soundFont;   // empty: the system's
+    std::string disc;        // empty: the mounted media
     std::vector<std::string> gameTokens;
 };
 
@@ -175,6 +179,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (argument == "--audio-out") {
             if (!needsValue("--audio-out")) return false;
             line.audioOut = argv[++i];
+        } else if (argument == "--soundfont") {
+            if (!needsValue("--soundfont")) return false;
+            line.soundFont = argv[++i];
+        } else if (argument == "--disc") {
+            if (!needsValue("--disc")) return false;
+            line.disc = argv[++i];
         } else if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -259,6 +269,20 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!line.soundFont.empty()) {
+        line.soundFont = std::filesystem::absolute(line.soundFont, error).string();
+        if (!std::filesystem::is_regular_file(line.soundFont, error)) {
+            std::fprintf(stderr, "vela: the SoundFont '%s' is not a file\n", line.soundFont.c_str());
+            return 1;
+        }
+    }
+    if (!line.disc.empty()) {
+        line.disc = std::filesystem::absolute(line.disc, error).string();
+        if (!std::filesystem::exists(line.disc, error)) {
+            std::fprintf(stderr, "vela: the disc '%s' does not exist\n", line.disc.c_str());
+            return 1;
+        }
+    }
     std::filesystem::current_path(folder, error);
 
     std::unique_ptr<vela::platform::SdlPlatform> window;
@@ -279,8 +303,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    platform.midi().setSoundFont(line.soundFont);
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
+    engine.shell.discImage = line.disc;
     engine.shell.trace = line.trace;
     engine.shell.startWithoutSettings = line.start;
     engine.resource.mayLeaveFolders = line.allowOutsideFolders;
