@@ -3,13 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 
 #include "platform/processor.h"
 #include "script/value.h"
+#include "shell/busy_pump.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/player_settings.h"
+#include "shell/text_stream.h"
 
 namespace vela {
 
@@ -26,9 +29,15 @@ struct ShellState {
     std::string windowTitle = "corvaHDtrial";  // code page 932
     int32_t closeMode = kCloseConfirms;
     bool closeRequested = false;
+    BusyPump busyPump;  // the hand-over of a task that runs without waiting
+    // A box or dialog is up over the full-screen Direct3D screen: painting shows the placeholder.
+    bool boxShowing = false;
     InputState input;
 
     int32_t cpuClockKHz = 33000;  // the processor's clock; this value until measured
+    // The measurement under way since start-up, which cpuClockKHz takes when a script first
+    // asks for it (processor_clock.h).
+    std::future<int32_t> clockMeasurement;
     // Identified at once (a few instructions); the clock is measured at start-up only. Its MMX
     // choice selects the MMX forms of the masked and blended copies.
     platform::ProcessorRecord processor = platform::identifyProcessor();
@@ -45,12 +54,24 @@ struct ShellState {
     std::string discProbeName = "bgm256.atm";
     int32_t valueCellCount = kDefaultPoolCapacity;
     bool singleInstance = true;
+    int32_t installMode = -1;  // the registry's "InstMode" as a digit; -1 absent
+    int32_t movieMode = 0;     // the registry's "MV_Mode" as a digit
+    int32_t midiSwitch = 1;    // MIDI music on (1) or off (0)
+    // 0 before the configuration file is read; 2 it held the running marker; 1 once start-up
+    // has gone past the settings.
+    int32_t configState = 0;
+    uint32_t dxVersion = 0, dxRevision = 0;  // the DirectX probe's answer
+    std::string discImage;  // a disc image or folder the command line names as the disc; empty none
 
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error
+    bool gdiChosen = false;  // --display gdi: the choice the settings dialog would give
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
     InputReplay replay;   // events played into the window as the run goes
+    TextStream textStream;  // the text shown, for reading tools; off unless asked for
     PlayerSettings playerSettings;  // this game's settings of the player, read at start-up
+    bool startWithoutSettings = false;  // --start: the settings dialog's start button, unseen
+    bool quitInSettings = false;        // the settings dialog was quit: the run ends at once
 };
 
 }  // namespace vela

@@ -8,8 +8,13 @@
 #include "scene/screen_update.h"
 #include "script/scheduler.h"
 #include "script/script_loader.h"
+#include "shell/box_showing.h"
+#include "shell/configuration_file.h"
 #include "shell/error_report.h"
 #include "shell/input_devices.h"
+#include "sound/cd_playback.h"
+#include "sound/media_notifications.h"
+#include "sound/midi_playback.h"
 #include "sound/movie_player.h"
 #include "sound/sound_device_setup.h"
 
@@ -28,7 +33,9 @@ void handleClose(Engine& engine) {
         engine.shell.closeRequested = true;
         return;
     }
-    if (confirmClose(engine)) destroyMainWindow(engine);
+    if (!confirmClose(engine)) return;
+    writeConfig(engine);
+    destroyMainWindow(engine);
 }
 
 uint8_t buttonKey(platform::MouseButton button) {
@@ -87,10 +94,11 @@ void markWholeScreen(Scene& scene) {
 }
 
 // What the window showed is redrawn: the whole screen, or the placeholder while there is
-// no screen or the run is ending. A shown movie lies over the screen and is placed again.
+// no screen, the run is ending or a box is up over the full-screen Direct3D screen. A shown
+// movie lies over the screen and is placed again.
 void paint(Engine& engine) {
     Scene& scene = engine.scene;
-    if (!scene.screen || engine.shell.quitState != 0) {
+    if (!scene.screen || engine.shell.quitState != 0 || engine.shell.boxShowing) {
         engine.platform.display().paintPlaceholder();
         return;
     }
@@ -162,6 +170,11 @@ void windowProcedure(Engine& engine, const platform::Event& event) {
 void pumpMessages(Engine& engine) {
     platform::Event event;
     while (engine.platform.events().poll(event)) windowProcedure(engine, event);
+    deliverMediaNotifications(engine);
+    // Another copy of the program was started and asks this one to come to the front.
+    if (engine.platform.singleInstance().raiseRequested() && engine.shell.windowExists) {
+        engine.platform.window().raise();
+    }
 }
 
 bool confirmClose(Engine& engine) {
@@ -172,6 +185,7 @@ bool confirmClose(Engine& engine) {
     request.buttons = platform::BoxButtons::OkCancel;
     request.icon = platform::BoxIcon::Question;
     request.ownedByWindow = true;
+    BoxShowing showing(engine);
     return engine.platform.dialogs().messageBox(request) == platform::BoxAnswer::Ok;
 }
 
@@ -186,13 +200,18 @@ void releaseEverything(Engine& engine) {
     if (engine.shell.releaseDone) return;
     engine.shell.releaseDone = true;
     engine.shell.quitState = 2;
+    midiClose(engine);
+    cdStop(engine);
+    releaseSurfaces(engine);
     destroyAllTasks(engine);
     destroyAllFrames(engine);
     clearTable(engine.script.records, engine.script.pool, engine.script.globals);
+    engine.scene.screen.reset();
     releaseSoundSlots(engine);
     freePool(engine.script.pool);
     releaseSound(engine);
     freeScriptCache(engine);
+    if (engine.scene.display.screenMode == kFullScreen) engine.platform.displayModes().restoreDesktop();
 }
 
 }  // namespace vela

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "messages.h"
-#include "resource/host_path.h"
+#include "resource/host_path_confinement.h"
 #include "scene/screen_presentation.h"
 #include "scene/screen_update.h"
 #include "shell/clock.h"
@@ -61,11 +62,12 @@ void presentWholeScreen(Engine& engine) {
 }  // namespace
 
 std::string findMovieFile(Engine& engine, std::string_view scriptName) {
-    std::string inGame = resolveHostPath(engine.shell.exeFolder, scriptName);
-    if (isMovieFile(inGame)) return inGame;
-    if (engine.shell.discFolder.empty()) return {};
-    std::string onDisc = resolveHostPath(engine.shell.discFolder, scriptName);
-    return isMovieFile(onDisc) ? onDisc : std::string();
+    for (const std::string* folder : {&engine.shell.exeFolder, &engine.shell.discFolder}) {
+        if (folder->empty()) continue;
+        std::optional<std::string> path = confinedHostPath(engine, *folder, scriptName, Reach::Resources);
+        if (path && isMovieFile(*path)) return *path;
+    }
+    return {};
 }
 
 void moviePlay(Engine& engine, const std::string& hostPath, std::string_view scriptName, const MovieRect& rect,

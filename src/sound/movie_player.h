@@ -14,7 +14,7 @@
 namespace vela {
 
 // The host path of the movie file a script names: in the game folder, else in the disc
-// folder; empty when neither holds it.
+// folder; empty when neither holds it (or the name leads out of them).
 std::string findMovieFile(Engine& engine, std::string_view scriptName);
 
 // Opens and starts the movie at `hostPath` (`scriptName` is what the log names); a movie

@@ -1,9 +1,11 @@
-// The sound and media group (0x500 and up): the voice, the 32 sound slots, one-shot clips
-// from arrays, remaining times and movies. MIDI, CD audio and the mixer are not in this
-// version: their commands take their arguments, give their neutral results and note in the
-// error log that the feature is missing.
+// The sound and media group (0x500 and up): MIDI music, CD audio, the voice, the 32 sound
+// slots, one-shot clips from arrays, remaining times, the mixer lines and movies.
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "messages.h"
@@ -12,7 +14,11 @@
 #include "script/command_names.h"
 #include "script/script_error.h"
 #include "shell/error_log.h"
+#include "resource/host_path_confinement.h"
 #include "shell/error_report.h"
+#include "sound/cd_playback.h"
+#include "sound/midi_playback.h"
+#include "sound/mixer_lines.h"
 #include "sound/movie_player.h"
 #include "sound/sound_device_setup.h"
 #include "sound/stream_playback.h"
@@ -22,22 +28,9 @@ namespace vela {
 namespace {
 
 constexpr int32_t kPcmswResult = -1;
-constexpr int32_t kMixerLineMissing = -2;
-// moviemode answers the registry's "MV_Mode", which this version does not read: 0, as when
-// the value is absent.
-constexpr int32_t kMovieModeAbsent = 0;
 
 void skipInts(Engine& engine, ScriptTask& task, int count) {
     for (int i = 0; i < count; ++i) ngetint(engine, task);
-}
-
-// Once per command and run: a game may call such a command every frame.
-void logNotBuilt(Engine& engine, int32_t id, Msg feature) {
-    auto bit = static_cast<size_t>(id) % kSoundCommandIds;
-    if (engine.sound.notBuiltLogged.test(bit)) return;
-    engine.sound.notBuiltLogged.set(bit);
-    std::string name(commandName(id));
-    logError(engine, msg(Msg::Information), formatText(msg(Msg::FeatureNotBuilt), name.c_str(), msg(feature).c_str()));
 }
 
 void releaseVoice(Engine& engine) {
@@ -164,6 +157,50 @@ void cmdPcmplay(Engine& engine, ScriptTask& task) {
     playClip(engine, samples, static_cast<uint32_t>(priority), volume, pan, loop != 0);
 }
 
+bool isReadableFile(const std::string& hostPath) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(hostPath, error) && std::ifstream(hostPath, std::ios::binary).is_open();
+}
+
+// The MIDI file NAME.mid in the game folder, else in the disc folder; empty when neither has
+// it (or the name leads out of them).
+std::string findMidiFile(const Engine& engine, const std::string& fileName) {
+    for (const std::string* folder : {&engine.shell.exeFolder, &engine.shell.discFolder}) {
+        if (folder->empty()) continue;
+        std::optional<std::string> path = confinedHostPath(engine, *folder, fileName, Reach::Resources);
+        if (path && isReadableFile(*path)) return *path;
+    }
+    return {};
+}
+
+void cmdMidiplay(Engine& engine, ScriptTask& task) {
+    int32_t loop = ngetint(engine, task);
+    Value* name = ngetvar(engine, task);
+    const StringData* text = valueText(engine, name);
+    std::string fileName = (text ? std::string(stringText(text)) : std::string()) + ".mid";
+    releaseValue(engine, name);
+    MusicState& music = engine.sound.music;
+    if (music.midiCurrent != 0) midiClose(engine);
+    std::string hostPath = findMidiFile(engine, fileName);
+    if (hostPath.empty()) return;
+    music.midiCurrent = 0;
+    midiOpenPlay(engine, hostPath, loop);
+    music.midiCurrent = loop + 1;
+}
+
+void cmdMidisw(Engine& engine, ScriptTask& task) {
+    int32_t value = ngetint(engine, task);
+    int32_t& midiSwitch = engine.shell.midiSwitch;
+    if (value == 0) {
+        if (midiSwitch == 1) midiClose(engine);
+        midiSwitch = 0;
+    } else if (value == 1 && midiSwitch != 1) {
+        midiSwitch = 1;
+        midiResume(engine);
+    }
+    pushInt(engine, task, midiSwitch);
+}
+
 // A name that is not a string names no file: nothing plays.
 void cmdMovieplay(Engine& engine, ScriptTask& task) {
     int32_t volume = ngetint(engine, task);
@@ -186,50 +223,46 @@ void cmdMovieseek(Engine& engine, ScriptTask& task) {
     movieSeek(engine, start, stop);
 }
 
-// The commands of the features still to come: arguments taken, neutral results.
-void cmdNotBuilt(Engine& engine, ScriptTask& task, int32_t id) {
-    switch (id) {
-        case 0x500:  // midiplay name, loop
-            skipInts(engine, task, 1);
-            releaseValue(engine, ngetvar(engine, task));
-            return logNotBuilt(engine, id, Msg::FeatureMidi);
-        case 0x501: return logNotBuilt(engine, id, Msg::FeatureMidi);  // midistop
-        case 0x507:                                                    // midisw switch
-            skipInts(engine, task, 1);
-            logNotBuilt(engine, id, Msg::FeatureMidi);
-            return pushInt(engine, task, 0);
-        case 0x509: skipInts(engine, task, 2); return logNotBuilt(engine, id, Msg::FeatureCd);  // cdplay
-        case 0x50A: return logNotBuilt(engine, id, Msg::FeatureCd);                             // cdstop
-        case 0x50D:  // mixer line, value
-            skipInts(engine, task, 2);
-            logNotBuilt(engine, id, Msg::FeatureMixer);
-            return pushInt(engine, task, kMixerLineMissing);
-        default: return unassignedCommand(engine, task, id);
-    }
-}
-
 }  // namespace
 
 void soundCommand(Engine& engine, ScriptTask& task, int32_t id) {
     switch (id) {
+        case 0x500: return cmdMidiplay(engine, task);
+        case 0x501:  // midistop
+            midiClose(engine);
+            engine.sound.music.midiCurrent = 0;
+            return;
         case 0x502: return cmdVoice(engine, task);
         case 0x503: return cmdSndload(engine, task);
         case 0x504: return cmdSndplay(engine, task, id);
         case 0x505: return cmdSndstop(engine, task, id);
         case 0x506: return cmdSndfree(engine, task, id);
+        case 0x507: return cmdMidisw(engine, task);
         case 0x508:  // pcmsw: its argument is ignored
             skipInts(engine, task, 1);
             return pushInt(engine, task, kPcmswResult);
+        case 0x509: {  // cdplay track, loop
+            int32_t loop = ngetint(engine, task);
+            int32_t track = ngetint(engine, task);
+            cdPlay(engine, track, loop);
+            return;
+        }
+        case 0x50A: return cdStop(engine);
         case 0x50C: return pushInt(engine, task, streamRemaining(engine, engine.sound.voice.get()));
+        case 0x50D: {  // mixer line, value
+            int32_t value = ngetint(engine, task);
+            int32_t line = ngetint(engine, task);
+            return pushInt(engine, task, mixerLine(engine, line, value));
+        }
         case 0x50E: return cmdPcmplay(engine, task);
         case 0x50F: return cmdSndrest(engine, task, id);
         case 0x50B: return cmdMovieplay(engine, task);
-        case 0x510: return pushInt(engine, task, kMovieModeAbsent);      // moviemode
-        case 0x511: return pushInt(engine, task, movieStatus(engine));  // moviestat
-        case 0x512: return movieStop(engine);                           // moviestop
+        case 0x510: return pushInt(engine, task, engine.shell.movieMode);  // moviemode: the installer's "MV_Mode"
+        case 0x511: return pushInt(engine, task, movieStatus(engine));     // moviestat
+        case 0x512: return movieStop(engine);                              // moviestop
         case 0x513: return cmdMovieseek(engine, task);
         case 0x514: return movieVolume(engine, ngetint(engine, task));  // movievol
-        default: return cmdNotBuilt(engine, task, id);
+        default: return unassignedCommand(engine, task, id);
     }
 }
 

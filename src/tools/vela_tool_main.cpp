@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "tools/disc_tool.h"
 #include "tools/image_tool.h"
 #include "tools/pack_tool.h"
+#include "tools/registry_tool.h"
 #include "tools/save_tool.h"
 #include "tools/script_tool.h"
 #include "tools/tool_command.h"
@@ -20,6 +22,8 @@ constexpr std::array kToolCommands = {
     ToolCommand{"pack", vela::tools::kPackToolUsage, vela::tools::runPackTool},
     ToolCommand{"save", vela::tools::kSaveToolUsage, vela::tools::runSaveTool},
     ToolCommand{"image", vela::tools::kImageToolUsage, vela::tools::runImageTool},
+    ToolCommand{"disc", vela::tools::kDiscToolUsage, vela::tools::runDiscTool},
+    ToolCommand{"registry", vela::tools::kRegistryToolUsage, vela::tools::runRegistryTool},
 };
 
 void printUsage(std::ostream& out) {

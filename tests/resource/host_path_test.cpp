@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "resource/host_path.h"
@@ -43,6 +44,41 @@ TEST_F(HostPath, ALeadingSeparatorStaysBelowTheFolder) {
 
 TEST_F(HostPath, CodePage932NamesAreLookedUpInUtf8) {
     EXPECT_EQ(resolve("\x89\xe6\x91\x9c"), (root / "\xE7\x94\xBB\xE5\x83\x8F").string());
+}
+
+TEST_F(HostPath, CanonicalFormFollowsLinksAndParentStepsAsTheSystemDoes) {
+    fs::path real = fs::canonical(root);
+    fs::create_directory_symlink("..", root / "BG" / "Sub" / "back");  // back to BG
+    fs::create_symlink("/nonexistent-vela/x", root / "gone");           // leads nowhere yet
+    fs::create_symlink(root / "loop", root / "loop");
+    struct Case {
+        fs::path path;
+        std::optional<fs::path> canonical;
+    };
+    const Case cases[] = {
+        {root / "BG" / ".." / "BG" / "Title.BMP", real / "BG" / "Title.BMP"},
+        {root / "BG" / "Sub" / "back" / "Title.BMP", real / "BG" / "Title.BMP"},
+        {root / "BG" / "Sub" / "back" / ".." / "x", real / "x"},  // ".." after a link goes up from its target
+        {root / "new" / ".." / "new2" / "file", real / "new2" / "file"},
+        {root / "gone" / "y", fs::path("/nonexistent-vela/x/y")},
+        {root / "loop" / "x", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> canonical = canonicalHostPath(c.path.string());
+        EXPECT_EQ(canonical, c.canonical ? std::optional<std::string>(c.canonical->string()) : std::nullopt) << c.path;
+    }
+}
+
+TEST(HostPathFolders, WithinMeansTheFolderOrBelowIt) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        bool within;
+    };
+    const Case cases[] = {
+        {"/a/b", "/a", true}, {"/a", "/a", true}, {"/ab", "/a", false}, {"/a/b", "/", true}, {"/a", "/a/b", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isWithinFolder(c.path, c.folder), c.within) << c.path << " in " << c.folder;
 }
 
 TEST_F(HostPath, AHostNameIsFoundByTheCodePage932CharactersItSpells) {

@@ -5,24 +5,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 
 #include "platform/cp932.h"
 #include "platform/png_image.h"
+#include "test_files.h"
 
 using vela::platform::cp932ToUtf8;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using vela::testing::readFile;
 
 // A copy of the demo game folder, played by the vela program with `options`; its
 // standard output and error are kept in output.txt inside the copy.
@@ -32,11 +28,19 @@ public:
         : game(fs::temp_directory_path() / ("vela-demo-" + std::to_string(std::random_device{}()))) {
         fs::copy(fs::path(VELA_BINARY_DIR) / "demo", game, fs::copy_options::recursive);
         fs::remove(game / "save" / "vela_error.log");
-        // The save folder lies inside the copy, not in the user's data folder.
-        std::string command = "XDG_DATA_HOME=\"" + (game / "user-data").string() + "\" \"" +
+        fs::create_directories(game / "runtime");
+        status = play(options);
+    }
+    // Plays the copy again, as a player starts the game once more.
+    int play(const std::string& options) const {
+        // The save folder, the registry and the single-instance lock lie inside the copy, not
+        // in the user's folders, so that runs go side by side.
+        std::string command = "XDG_DATA_HOME=\"" + (game / "user-data").string() + "\" XDG_CONFIG_HOME=\"" +
+                              (game / "user-config").string() + "\" XDG_RUNTIME_DIR=\"" +
+                              (game / "runtime").string() + "\" \"" +
                               (fs::path(VELA_BINARY_DIR) / "vela").string() + "\" --game \"" +
                               game.string() + "\" " + options + " > \"" + (game / "output.txt").string() + "\" 2>&1";
-        status = std::system(command.c_str());
+        return std::system(command.c_str());
     }
     ~DemoRun() { fs::remove_all(game); }
     std::string output() const { return readFile(game / "output.txt"); }
@@ -46,7 +50,7 @@ public:
 };
 
 TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
-    DemoRun run("--headless --virtual-clock");
+    DemoRun run("--headless --virtual-clock --disc \"" + (fs::path(VELA_BINARY_DIR) / "demo-disc" / "demo.cue").string() + "\"");
     EXPECT_EQ(run.status, 0) << run.output();
     fs::path game = run.game;
 
@@ -89,15 +93,38 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
              "left through popframe: yes, and retaddr after it gives 0",
              // Fixed values without a window and with --virtual-clock.
              "the screen: 320 x 240 pixels in 32-bit colour, full screen: 0; cpuclock: 33000; vsync answers 30",
+             // The demo's disc image is the game disc.
+             "music: midisw answers 1, mixer(1, -5) = 65535, mixer(4, 0) = -2, findcd = 1",
              "hitbox: the pixel right of the yellow button is on it: 0, its bottom-right pixel: 1",
              "the title: stripes painted: 0; closemode 2 took the close button over (answer 2) and closemode 1 gave "
              "it back (answer 1); left by the close button: 0",
          }) {
         EXPECT_NE(shown.find(line), std::string::npos) << line << " is missing from:\n" << shown;
     }
-    EXPECT_TRUE(fs::exists(game / "user-data" / "Tolvar" / "VELA" / "slot1.dat"));
+    EXPECT_TRUE(fs::exists(game / "user-data" / "Tolvar" / "VelaDemo" / "slot1.dat"));
     // fwrite wrote the text's code page 932 bytes and nothing more.
-    EXPECT_EQ(cp932ToUtf8(readFile(game / "user-data" / "Tolvar" / "VELA" / "note.txt")), "はれ、のち vela");
+    EXPECT_EQ(cp932ToUtf8(readFile(game / "user-data" / "Tolvar" / "VelaDemo" / "note.txt")), "はれ、のち vela");
+}
+
+TEST(DemoGame, KeepsItsSettingsInItsOwnSaveFolderFromOneRunToTheNext) {
+    DemoRun run("--headless --virtual-clock");
+    ASSERT_EQ(run.status, 0) << run.output();
+    fs::path saves = run.game / "user-data" / "Tolvar" / "VelaDemo";  // named by the demo's gamestr.txt
+    EXPECT_NE(run.output().find("start-up: the saves and the settings are in " + saves.string()), std::string::npos)
+        << run.output();
+    std::string settings = cp932ToUtf8(readFile(saves / "VelaDemo.cfg"));
+    ASSERT_TRUE(settings.starts_with("# 残念ですが、正常終了しました\r\n004...環境ファイルバージョン\r\n")) << settings;
+    EXPECT_NE(settings.find("0...ウィンドウモード\r\n"), std::string::npos) << settings;
+
+    // A run that ended in full screen with the Gothic face: the next one takes both up again.
+    size_t mode = settings.find("0...ウィンドウモード");
+    settings[mode] = '1';
+    settings = settings.substr(0, settings.rfind("\r\n") + 2) + "IPAゴシック";
+    std::ofstream(saves / "VelaDemo.cfg", std::ios::binary) << vela::platform::utf8ToCp932(settings).value();
+    ASSERT_EQ(run.play("--headless --virtual-clock"), 0) << run.output();
+    EXPECT_NE(run.output().find("full screen: 1;"), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find("the text face is IPAゴシック"), std::string::npos) << run.output();
+    EXPECT_TRUE(cp932ToUtf8(readFile(saves / "VelaDemo.cfg")).ends_with("1...ウィンドウモード\r\n0...ＶＳＹＮＣに同期\r\nIPAゴシック"));
 }
 
 TEST(DemoGame, TheScreenshotShowsTheSpritesOverTheSky) {
@@ -163,24 +190,66 @@ TEST(DemoGame, TheTransitionsShowTheExpectedPictures) {
     }
 }
 
-// Key 7's opening movie over the title, caught two seconds in; and skipped by a click, after
+// Key 8's opening movie over the title, caught two seconds in; and skipped by a click, after
 // which the title is painted again.
 TEST(DemoGame, TheOpeningMovieShowsOverTheTitleUntilAClickSkipsIt) {
     for (const char* input : {"demo-movie", "demo-movie-skipped"}) expectLastScreen(input);
 }
 
-// Tab puts the pointer on the yellow button, where a press paints without a move; the close
-// button, which the title takes over, leaves with the report instead of asking to end the game.
-TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
-    fs::path input = fs::temp_directory_path() / ("vela-demo-close-" + std::to_string(std::random_device{}()) + ".input");
-    std::ofstream(input) << "1500 key tab press\n1700 down left\n1800 up left\n2500 close\n";
-    DemoRun run("--headless --virtual-clock --input \"" + input.string() + "\"");
+// The text piece after the font dialog chose the Gothic face.
+TEST(DemoGame, TheTextPieceDrawsWithTheFaceChosenInTheFontDialog) { expectLastScreen("demo-font-choice"); }
+
+// Quitting the settings dialog ends the run at once: no script runs.
+TEST(DemoGame, QuittingTheSettingsDialogEndsTheRunBeforeTheGame) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-quit-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << "0 dialog key escape\n";
+    fs::path shot = fs::temp_directory_path() / ("vela-demo-quit-" + std::to_string(std::random_device{}()) + ".png");
+    DemoRun run("--headless --virtual-clock --trace --input \"" + input.string() + "\" --screenshot \"" + shot.string() + "\"");
     fs::remove(input);
     EXPECT_EQ(run.status, 0) << run.output();
-    std::string shown = run.output();
+    EXPECT_EQ(run.output().find("trace:"), std::string::npos) << run.output();
+    EXPECT_FALSE(fs::exists(shot));
+}
+
+// Tab puts the pointer on the yellow button, where a press paints without a move; the close
+// button, which the title takes over, leaves with the report instead of asking to end the game.
+// The demo played headless by a replayed player whose input file holds `events`.
+std::unique_ptr<DemoRun> playWithEvents(const std::string& events) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-events-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << events;
+    auto run = std::make_unique<DemoRun>("--headless --virtual-clock --input \"" + input.string() + "\"");
+    fs::remove(input);
+    return run;
+}
+
+TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
+    std::unique_ptr<DemoRun> run = playWithEvents("1500 key tab press\n1700 down left\n1800 up left\n2500 close\n");
+    EXPECT_EQ(run->status, 0) << run->output();
+    std::string shown = run->output();
     EXPECT_NE(shown.find("the title: stripes painted: 1;"), std::string::npos) << shown;
     EXPECT_NE(shown.find("left by the close button: 1"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("を終了します"), std::string::npos) << shown;
+}
+
+// B holds the game in a count that never waits; with none to press the close button, it
+// runs its ten seconds and the title goes on.
+TEST(DemoGame, BCountsWithoutWaitingAndTheTitleGoesOn) {
+    std::unique_ptr<DemoRun> run = playWithEvents("1500 key b press\n20000 key escape press\n");
+    EXPECT_EQ(run->status, 0) << run->output();
+    std::string shown = run->output();
+    EXPECT_NE(shown.find(" turns without waiting, ended by the close button: 0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("the title: stripes painted: 0;"), std::string::npos) << shown;
+}
+
+// M opens the manual: the box names it, and a run without a window opens nothing.
+TEST(DemoGame, MOpensTheManualAfterTheBoxAndHeadlessOpensNothing) {
+    std::unique_ptr<DemoRun> run = playWithEvents("1500 key m press\n2500 key escape press\n");
+    EXPECT_EQ(run->status, 0) << run->output();
+    std::string shown = run->output();
+    std::string manual = (run->game / "manual.html").string();
+    EXPECT_NE(shown.find("vela: [開く前の確認] このゲームが次の文書を開こうとしています：\n\n" + manual), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("vela: [open] " + manual + " (not opened: no window)"), std::string::npos) << shown;
 }
 
 TEST(DemoGame, TraceNamesEveryCommandWithTaskScriptAndPosition) {
@@ -202,6 +271,45 @@ TEST(DemoGame, CommandLineErrors) {
     EXPECT_NE(unwritableSound.status, 0);
     EXPECT_NE(unwritableSound.output().find("cannot write the sound file"), std::string::npos)
         << unwritableSound.output();
+    DemoRun noSoundFont("--headless --virtual-clock --run-ms 300 --soundfont /nonexistent.sf2");
+    EXPECT_NE(noSoundFont.status, 0);
+    EXPECT_NE(noSoundFont.output().find("the SoundFont '/nonexistent.sf2' is not a file"), std::string::npos)
+        << noSoundFont.output();
+    DemoRun noDisc("--headless --virtual-clock --run-ms 300 --disc /nonexistent.cue");
+    EXPECT_NE(noDisc.status, 0);
+    EXPECT_NE(noDisc.output().find("the disc '/nonexistent.cue' does not exist"), std::string::npos) << noDisc.output();
+}
+
+// The music piece (key 7) recorded twice with --audio-out: the MIDI theme and the disc's CD
+// track render on the virtual clock, so both runs give the same bytes, and they are music.
+TEST(DemoGame, TheMusicPieceRecordsTheSameBytesEachRun) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-music-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << "1500 key 7 press\n4000 key c press\n6000 key escape press\n";
+    std::string disc = (fs::path(VELA_BINARY_DIR) / "demo-disc" / "demo.cue").string();
+    std::string recordings[2];
+    for (std::string& recording : recordings) {
+        fs::path wav = fs::temp_directory_path() / ("vela-demo-music-" + std::to_string(std::random_device{}()) + ".wav");
+        DemoRun run("--headless --virtual-clock --disc \"" + disc + "\" --input \"" + input.string() +
+                    "\" --audio-out \"" + wav.string() + "\"");
+        EXPECT_EQ(run.status, 0) << run.output();
+        recording = readFile(wav);
+        fs::remove(wav);
+    }
+    fs::remove(input);
+    // The recording starts with the first sound, the theme at key 7, and ends with Escape.
+    ASSERT_GT(recordings[0].size(), 44u + 4u * 44100 * 4);
+    EXPECT_EQ(recordings[0], recordings[1]);
+    // The theme before C (2.5 s in), the CD track after it.
+    auto loud = [&](double from, double to) {
+        const std::string& wav = recordings[0];
+        int64_t sum = 0;
+        for (size_t at = 44 + 4 * static_cast<size_t>(from * 44100); at < 44 + 4 * static_cast<size_t>(to * 44100); at += 4) {
+            sum += std::abs(static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8));
+        }
+        return sum > 0;
+    };
+    EXPECT_TRUE(loud(0.2, 2.3));
+    EXPECT_TRUE(loud(2.7, 4.3));
 }
 
 }  // namespace

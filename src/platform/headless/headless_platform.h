@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,11 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dialog_drawing.h"
 #include "platform/ffmpeg_movie_decoder.h"
+#include "platform/disc_audio_player.h"
+#include "platform/fluid_midi_sequencer.h"
 #include "platform/headless/headless_sound_device.h"
+#include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "platform/system_files.h"
-#include "platform/xdg_desktop.h"
 
 namespace vela::platform {
 
@@ -26,7 +30,10 @@ namespace vela::platform {
 class VirtualClock final : public Clock {
 public:
     static constexpr int64_t kTicksPerSecond = 1'000'000;
-    int64_t counter() override { return ticks_++; }
+    int64_t counter() override {
+        ++readings;
+        return ticks_++;
+    }
     int64_t frequency() override { return kTicksPerSecond; }
     void sleepMs(int32_t milliseconds) override;
     void setMs(int64_t milliseconds) {
@@ -39,6 +46,8 @@ public:
     }
     // Told the new time whenever the clock is moved (the sound device mixes up to it).
     std::function<void(int64_t ticks)> onMoved;
+    int64_t readings = 0;  // of counter(), for tests of how often the program looks
+    int32_t sleeps = 0;    // sleepMs calls that slept
 
 private:
     void moved() {
@@ -62,25 +71,50 @@ struct ShownBox {
     std::string caption;  // code page 932
     BoxButtons buttons;
     BoxIcon icon;
+    BoxAnswer answer;
 };
 
+// Boxes and dialogs run without a window: each takes the player's input from `input` (in
+// order, shared by all) until it ends; when the input runs out, Return answers it (the
+// default button), and should that not end it, Escape. Every one is kept as it was last
+// shown, and written as a PNG picture when a folder is given. A box that nothing will see
+// (no input waiting, no folder, `layOutBoxes` clear) is answered at once by its default
+// button without being laid out, as Return would answer it: runs that show many boxes stay
+// fast and need no font.
 class HeadlessDialogs final : public Dialogs {
 public:
     BoxAnswer messageBox(const MessageBoxRequest& request) override;
+    int32_t runDialog(const DialogTemplate& dialogTemplate, DialogProcedure& procedure) override;
+    // The picture of a kept dialog or box at its own size (no magnification).
+    DialogImage picture(const Dialog& dialog);
+
     // Every box, in order, for tests to read once the threads that show boxes (background
     // picture loads) have finished.
     std::vector<ShownBox> shown;
+    // Every dialog and box, in order, as it was when it ended.
+    std::vector<Dialog> dialogs;
+    std::deque<DialogInput> input;
+    // The answers a test gives, the first to the next box, before any input;
+    // with none left, the box runs as a dialog does.
+    std::deque<BoxAnswer> answers;
     bool echoToStderr = true;
+    std::string pictureFolder;  // a host folder: each dialog written there as NN.png; empty none
+    bool layOutBoxes = false;   // keep every box in `dialogs`, laid out as it would be shown
+    int32_t desktopWidth = 1920, desktopHeight = 1080;  // the desktop a box must fit
 
 private:
-    std::mutex shownLock;
+    int32_t run(Dialog dialog, DialogProcedure& procedure);
+    std::recursive_mutex shownLock;  // a dialog's procedure may show a box
+    DialogDrawing drawing_;
 };
 
 class HeadlessEvents final : public Events {
 public:
     bool poll(Event& event) override;
     void post(const Event& event) override { pending.push_back(event); }
+    bool shiftHeld() override { return shiftDown; }
     std::vector<Event> pending;  // events a test or a replay wants delivered, oldest first
+    bool shiftDown = false;      // a Shift key held down from before the start
 };
 
 // A window that exists only as its state: caption, icon, placement, and a maximise request
@@ -93,6 +127,8 @@ public:
     void setIcon(int32_t iconResource) override { icon = iconResource; }
     void place(const WindowPlacement& newPlacement) override { placement = newPlacement; ++placements; }
     void maximize() override { events_.post(plainEvent(EventKind::Maximized)); }
+    // Counted, and told on standard error (where another copy's request shows from outside).
+    void raise() override;
     void clientSize(int32_t& width, int32_t& height) override;
     void destroy() override { exists = false; }
     bool exists = false;
@@ -100,6 +136,8 @@ public:
     int32_t icon = kNormalIcon;
     WindowPlacement placement;
     int32_t placements = 0;
+    int32_t raises = 0;
+    bool echoToStderr = true;
 
 private:
     HeadlessEvents& events_;
@@ -216,23 +254,13 @@ public:
     SimulatedWriteFailure failure;           // applies to every save until a test resets it
 };
 
-struct DesktopRequest {
-    std::string target;                  // UTF-8
-    std::string parameters;              // UTF-8, as the script gave them
-    std::vector<std::string> arguments;  // the parameters split as a program receives them
-};
-
-// Records every request and prints it to standard error; hands it to the system's opener
-// only when told to.
+// Records every request and prints it to standard error; a run without a window never
+// opens anything.
 class HeadlessDesktop final : public Desktop {
 public:
-    bool open(std::string_view targetUtf8, std::string_view parametersUtf8) override;
-    std::vector<DesktopRequest> requests;
+    bool open(std::string_view targetUtf8) override;
+    std::vector<std::string> requests;  // the targets, UTF-8
     bool echoToStderr = true;
-    bool openForReal = false;
-
-private:
-    XdgDesktop system_;
 };
 
 class HeadlessRemovableMedia final : public RemovableMedia {
@@ -244,8 +272,8 @@ public:
 struct HeadlessOptions {
     bool virtualClock = true;
     bool echoBoxes = true;      // also the requests to open documents
-    bool openDocuments = false; // hand shellexec's requests to the desktop's opener
     std::string audioOut;       // a WAV file that receives the sound mix; empty: none
+    std::string dialogPictures; // a folder that receives a PNG of every dialog and box; empty: none
 };
 
 class HeadlessPlatform final : public Platform {
@@ -265,6 +293,13 @@ public:
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
     MovieDecoder& movies() override { return movies_; }
+    MidiSequencer& midi() override { return midi_; }
+    CdAudio& cdAudio() override { return cdAudio_; }
+    SingleInstance& singleInstance() override { return instance_; }
+    DirectXVersion directXVersion() override { return directX; }
+
+    // What the DirectX probe answers; tests set a missing library or an older version.
+    DirectXVersion directX;
 
     VirtualClock* virtualClock() { return virtualClock_; }  // none with the real clock
     HeadlessDialogs& headlessDialogs() { return dialogs_; }
@@ -280,6 +315,8 @@ public:
     HeadlessDesktop& headlessDesktop() { return desktop_; }
     HeadlessRemovableMedia& headlessMedia() { return media_; }
     HeadlessSoundDevice& headlessSound() { return sound_; }
+    // Its `folder` keeps a test's lock apart from the running copies of the program.
+    SystemSingleInstance& headlessInstance() { return instance_; }
 
 private:
     std::unique_ptr<Clock> clock_;
@@ -297,6 +334,9 @@ private:
     HeadlessRemovableMedia media_;
     HeadlessSoundDevice sound_;
     FfmpegMovieDecoder movies_;
+    FluidMidiSequencer midi_{sound_.mixer()};
+    DiscAudioPlayer cdAudio_{sound_.mixer()};
+    SystemSingleInstance instance_;
 };
 
 }  // namespace vela::platform

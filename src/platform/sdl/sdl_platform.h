@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/disc_audio_player.h"
+#include "platform/fluid_midi_sequencer.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "platform/removable_media.h"
 #include "platform/sdl/sdl_cursor.h"
@@ -44,6 +47,10 @@ public:
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
     MovieDecoder& movies() override { return movies_; }
+    MidiSequencer& midi() override { return midi_; }
+    CdAudio& cdAudio() override { return cdAudio_; }
+    SingleInstance& singleInstance() override { return instance_; }
+    DirectXVersion directXVersion() override { return DirectXVersion{}; }
 
     SdlScreenWindow& screenWindow() { return window_; }
 
@@ -64,6 +71,9 @@ private:
     SystemRemovableMedia media_;
     SdlSoundDevice sound_;
     FfmpegMovieDecoder movies_{FfmpegMovieOptions{}};
+    FluidMidiSequencer midi_{sound_.mixer()};
+    DiscAudioPlayer cdAudio_{sound_.mixer()};
+    SystemSingleInstance instance_;
 };
 
 }  // namespace vela::platform
