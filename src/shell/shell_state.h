@@ -12,6 +12,7 @@
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/player_settings.h"
+#include "shell/text_stream.h"
 
 namespace vela {
 
@@ -29,6 +30,8 @@ struct ShellState {
     int32_t closeMode = kCloseConfirms;
     bool closeRequested = false;
     BusyPump busyPump;  // the hand-over of a task that runs without waiting
+    // A box or dialog is up over the full-screen Direct3D screen: painting shows the placeholder.
+    bool boxShowing = false;
     InputState input;
 
     int32_t cpuClockKHz = 33000;  // the processor's clock; this value until measured
@@ -64,7 +67,10 @@ struct ShellState {
     bool gdiChosen = false;  // --display gdi: the choice the settings dialog would give
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
     InputReplay replay;   // events played into the window as the run goes
+    TextStream textStream;  // the text shown, for reading tools; off unless asked for
     PlayerSettings playerSettings;  // this game's settings of the player, read at start-up
+    bool startWithoutSettings = false;  // --start: the settings dialog's start button, unseen
+    bool quitInSettings = false;        // the settings dialog was quit: the run ends at once
 };
 
 }  // namespace vela

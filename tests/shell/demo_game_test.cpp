@@ -188,6 +188,21 @@ TEST(DemoGame, TheTransitionsShowTheExpectedPictures) {
     }
 }
 
+// The text piece after the font dialog chose the Gothic face.
+TEST(DemoGame, TheTextPieceDrawsWithTheFaceChosenInTheFontDialog) { expectLastScreen("demo-font-choice"); }
+
+// Quitting the settings dialog ends the run at once: no script runs.
+TEST(DemoGame, QuittingTheSettingsDialogEndsTheRunBeforeTheGame) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-quit-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << "0 dialog key escape\n";
+    fs::path shot = fs::temp_directory_path() / ("vela-demo-quit-" + std::to_string(std::random_device{}()) + ".png");
+    DemoRun run("--headless --virtual-clock --trace --input \"" + input.string() + "\" --screenshot \"" + shot.string() + "\"");
+    fs::remove(input);
+    EXPECT_EQ(run.status, 0) << run.output();
+    EXPECT_EQ(run.output().find("trace:"), std::string::npos) << run.output();
+    EXPECT_FALSE(fs::exists(shot));
+}
+
 // Tab puts the pointer on the yellow button, where a press paints without a move; the close
 // button, which the title takes over, leaves with the report instead of asking to end the game.
 // The demo played headless by a replayed player whose input file holds `events`.
