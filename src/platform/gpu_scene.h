@@ -79,4 +79,7 @@ public:
 // OpenGL 3.3 or OpenGL ES 3 exists.
 std::unique_ptr<GpuScene> openGlScene(std::string& whyNot);
 
+// What makes the device: openGlScene, or a stand-in of a test.
+using GpuOpener = std::unique_ptr<GpuScene> (*)(std::string& whyNot);
+
 }  // namespace vela::platform

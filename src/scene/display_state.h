@@ -42,6 +42,7 @@ struct DisplayState {
     // The Direct3D back end's device, none until it is made; the texels of an upload and the
     // drawn back buffer, kept between updates.
     std::shared_ptr<platform::GpuScene> gpu;
+    platform::GpuOpener openGpu = platform::openGlScene;
     std::vector<uint32_t> texelScratch;
     std::vector<uint32_t> backBuffer;
 };

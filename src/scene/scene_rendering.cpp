@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "frame/frame_store.h"
 #include "scene/display_list.h"
 #include "scene/frame_changed.h"
 #include "scene/scene_composition.h"
 #include "scene/texture_upload.h"
+#include "shell/error_log.h"
 
 namespace vela {
 
@@ -135,6 +137,22 @@ void dropTextures(Engine& engine) {
         frame->texture.reset();
         frame->changed = 1;
     }
+}
+
+bool openSceneDevice(Engine& engine) {
+    DisplayState& display = engine.scene.display;
+    if (display.gpu) return true;
+    std::string whyNot;
+    display.gpu = display.openGpu(whyNot);
+    if (display.gpu) return true;
+    display.d3dFlag = 0;
+    logError(engine, "Direct3D", "no usable OpenGL (" + whyNot + "): the screen is shown through DirectDraw");
+    return false;
+}
+
+void releaseDisplay(Engine& engine) {
+    dropTextures(engine);
+    engine.scene.display.gpu.reset();
 }
 
 }  // namespace vela

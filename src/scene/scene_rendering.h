@@ -27,4 +27,11 @@ bool renderScene(Engine& engine);
 // Releases the texture of every frame and marks each frame changed.
 void dropTextures(Engine& engine);
 
+// Makes the GPU device for the Direct3D back end; without a usable one the back end becomes
+// DirectDraw, with one line in the error log saying why. False then.
+bool openSceneDevice(Engine& engine);
+
+// Releases every texture, then the device.
+void releaseDisplay(Engine& engine);
+
 }  // namespace vela

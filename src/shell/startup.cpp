@@ -104,6 +104,10 @@ StartupResult startGame(Engine& engine, const std::vector<std::string>& gameToke
     }
     // The settings dialog takes its place here; start-up goes on as if the game was started from it.
     if (shell.gdiChosen) display.dxFlag = 0;  // the player chose GDI on the command line
+    if (shell.directDrawChosen || shell.direct3DChosen) {
+        display.dxFlag = 1;
+        display.d3dFlag = shell.direct3DChosen ? 1 : 0;
+    }
     if (display.dxFlag <= 0) display.d3dFlag = 0;
     shell.configState = 1;
     releaseHeldKeys(engine);  // keys the player still holds from the settings dialog
