@@ -1,6 +1,6 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
-//        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
+//        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw|direct3d] [--trace]
 //        [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]
 //        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]
 #include <cstdint>
@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
-    "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
+    "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw|direct3d] [--trace]\n"
     "            [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]\n"
     "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
@@ -41,7 +41,8 @@ constexpr const char* kUsage =
     "  --input F        play the timed mouse and key events of the file F into the window\n"
     "  --audio-out F    headless: write the sound the game plays to the WAV file F\n"
     "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
-    "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
+    "  --display B      show the screen through the GDI, DirectDraw or Direct3D back end (GPU-drawn\n"
+    "                   sprites); default: the game's configuration, else directdraw\n"
     "  --trace          print every command a task runs to standard error\n"
     "  --start          start the game without the settings dialog, as if its start button were pressed\n"
     "  --dialog-pictures DIR  headless: write every dialog and message box as DIR/NN.png\n"
@@ -66,6 +67,8 @@ struct CommandLine {
     long long runMs = -1;
     long long scale = 0;
     bool gdi = false;
+    bool directDraw = false;
+    bool direct3D = false;
     std::string screenshot;  // empty: none
     std::string input;       // empty: none
     std::string audioOut;    // empty: none
@@ -158,11 +161,13 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (argument == "--display") {
             if (!needsValue("--display")) return false;
             std::string_view backEnd = argv[++i];
-            if (backEnd != "gdi" && backEnd != "directdraw") {
-                std::fprintf(stderr, "vela: --display takes gdi or directdraw, not '%s'\n", argv[i]);
+            if (backEnd != "gdi" && backEnd != "directdraw" && backEnd != "direct3d") {
+                std::fprintf(stderr, "vela: --display takes gdi, directdraw or direct3d, not '%s'\n", argv[i]);
                 return false;
             }
             line.gdi = backEnd == "gdi";
+            line.directDraw = backEnd == "directdraw";
+            line.direct3D = backEnd == "direct3d";
         } else if (argument == "--screenshot") {
             if (!needsValue("--screenshot")) return false;
             line.screenshot = argv[++i];
@@ -314,6 +319,8 @@ int main(int argc, char** argv) {
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
     engine.shell.gdiChosen = line.gdi;
+    engine.shell.directDrawChosen = line.directDraw;
+    engine.shell.direct3DChosen = line.direct3D;
     if (!openTextOutputs(engine.shell.textStream, line, window != nullptr)) return 1;
     int status = vela::runGame(engine, line.gameTokens);
     // Quitting the settings dialog ends the program at once: there is no screen to write.
