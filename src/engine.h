@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/frame_store.h"
+#include "memory_budget.h"
 #include "platform/platform.h"
 #include "resource/resource_state.h"
 #include "scene/scene.h"
@@ -14,11 +15,13 @@
 namespace vela {
 
 struct Engine {
-    explicit Engine(platform::Platform& platformToUse) : platform(platformToUse) {}
+    explicit Engine(platform::Platform& platformToUse) : platform(platformToUse) { script.pool.budget = &memory; }
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     platform::Platform& platform;
+    // First, so destroyed last: everything below gives back what it counted here.
+    MemoryBudget memory;
     ScriptState script;
     ResourceState resource;
     Scene scene;

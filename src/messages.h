@@ -62,6 +62,7 @@ enum class Msg {
     NoVariableName,
     ArrayTooLarge,
     PoolTooLarge,
+    OutOfMemory,
     // string and utility commands
     ArgumentNotNumber,
     ArgumentNotInteger,

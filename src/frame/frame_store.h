@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "memory_budget.h"
 
 namespace vela {
 
@@ -47,9 +48,10 @@ struct FrameStore {
 enum class FrameRefusal { None, BadSize, OutOfMemory };
 
 // A frame with its pixels allocated and cleared (every byte 0), or none with the reason.
-// Depth 0 means 32.
+// Depth 0 means 32. The pixels count against the budget, if one is given, for as long as
+// the frame holds them; a budget refusal is kept for the running command (OutOfMemory).
 std::unique_ptr<Frame> createFrame(int32_t width, int32_t height, int32_t depth, int32_t mode,
-                                   FrameRefusal* refusal = nullptr);
+                                   FrameRefusal* refusal = nullptr, MemoryBudget* budget = nullptr);
 void releasePixels(Frame& frame);
 
 // The lowest empty slot, or -1.

@@ -288,7 +288,12 @@ void cmdDim(Engine& engine, ScriptTask& task) {
         scriptError(engine, task, "dim", formatText(msg(Msg::ArrayTooLarge), static_cast<long long>(shape.width * shape.rows)));
         return;
     }
-    std::vector<Value*> elements(static_cast<size_t>(shape.width * shape.rows), nullptr);
+    int64_t count = shape.width * shape.rows;
+    MemoryHold slotsHeld;
+    if (count > 1 && !holdForScript(&engine.memory, count * int64_t{sizeof(Value*)}, formatText("dim %lld", static_cast<long long>(count)), slotsHeld)) {
+        return;  // refused: the array stays as it was
+    }
+    std::vector<Value*> elements(static_cast<size_t>(count), nullptr);
     for (int64_t r = 0; r < old.rows; ++r) {
         for (int64_t c = 0; c < old.width; ++c) {
             Value*& oldSlot = record->elements[static_cast<size_t>(r * old.width + c)];
@@ -301,6 +306,7 @@ void cmdDim(Engine& engine, ScriptTask& task) {
         }
     }
     record->elements = std::move(elements);
+    record->slotsHeld = std::move(slotsHeld);
     record->dim1 = dim1;
     record->dim2 = dim2;
     ++record->generation;  // references into the old layout now reach nothing
@@ -340,7 +346,7 @@ void cmdVarpool(Engine& engine, ScriptTask& task) {
     } else if (n > kMaxPoolCapacity) {
         scriptError(engine, task, "varpool", formatText(msg(Msg::PoolTooLarge), n));
     } else if (n >= 0) {
-        makePool(engine.script.pool, n);
+        makePool(engine.script.pool, n);  // a refusal is the command's failure
     }
 }
 

@@ -93,11 +93,11 @@ size_t concatenatedLength(const Value& left, const Value& right) {
 ArithmeticResult concatenate(Engine& engine, const Value& left, const Value& right) {
     std::string joined(stringText(left.string));
     joined += stringText(right.string);
-    StringData* string = makeString(joined);
+    StringData* string = makeString(&engine.memory, joined);
     if (!string) return {ArithmeticOutcome::StringNotAllocated, nullptr};
     Value* value = newValue(engine);
     if (!value) {
-        freeString(string);
+        freeString(&engine.memory, string);
         return {ArithmeticOutcome::PoolExhausted, nullptr};
     }
     value->type = VT_STRING;
@@ -150,10 +150,13 @@ void arithmeticOperator(Engine& engine, ScriptTask& task, const char* symbol) {
             scriptError(engine, task, operatorErrorName(symbol), cannotOperateMessage(left, right));
             break;
         case ArithmeticOutcome::StringNotAllocated:
+            if (engine.memory.refusedBytes != 0) break;  // the budget's refusal, reported below
             scriptError(engine, task, operatorErrorName(symbol),
                         formatText(msg(Msg::StringAllocation), static_cast<int>(concatenatedLength(*left, *right))));
             break;
     }
+    // A string the budget refused, to the result or to an operand's copy, fails the operator.
+    if (engine.memory.refusedBytes != 0) [[unlikely]] reportRefusedMemory(engine, task, operatorErrorName(symbol));
     releaseValue(engine, left);
     releaseValue(engine, right);
 }

@@ -1,5 +1,6 @@
 #include "script/value.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -19,10 +20,13 @@ std::vector<bool> freeCells(const ValuePool& pool) {
 
 }  // namespace
 
-void makePool(ValuePool& pool, int32_t capacity) {
+bool makePool(ValuePool& pool, int32_t capacity) {
     if (capacity < 0) capacity = 0;
-    std::vector<bool> isFree = freeCells(pool);
     auto oldCount = static_cast<int32_t>(pool.cells.size());
+    int64_t newBytes = int64_t{std::max(capacity - oldCount, 0)} * int64_t{sizeof(Value)};
+    if (!reserveForScript(pool.budget, newBytes, "varpool")) return false;
+    pool.cellsHeld = MemoryHold(pool.budget, pool.cellsHeld.bytes() + newBytes);  // releases the old count
+    std::vector<bool> isFree = freeCells(pool);
     if (capacity > oldCount) {
         auto block = std::make_unique<Value[]>(static_cast<size_t>(capacity - oldCount));
         for (int32_t i = oldCount; i < capacity; ++i) {
@@ -45,10 +49,11 @@ void makePool(ValuePool& pool, int32_t capacity) {
         *link = cell;
         link = &cell->nextFree;
     }
+    return true;
 }
 
 void returnUncommonCell(ValuePool& pool, Value* value) {
-    if (value->type == VT_STRING) freeString(value->string);
+    if (value->type == VT_STRING) freeString(pool.budget, value->string);
     if (value->cellIndex >= pool.capacity) {
         value->type = VT_UNUSED;  // beyond a shrunken pool: the cell leaves it
         return;
@@ -67,47 +72,63 @@ int32_t peakCellCount(const ValuePool& pool) {
 void freePool(ValuePool& pool) {
     std::vector<bool> isFree = freeCells(pool);
     for (const Value* cell : pool.cells) {
-        if (!isFree[static_cast<size_t>(cell->cellIndex)] && cell->type == VT_STRING) freeString(cell->string);
+        if (!isFree[static_cast<size_t>(cell->cellIndex)] && cell->type == VT_STRING) {
+            freeString(pool.budget, cell->string);
+        }
     }
+    MemoryBudget* budget = pool.budget;
     pool = ValuePool{};
+    pool.budget = budget;
 }
 
 namespace {
 
-StringData* allocateString(uint32_t length) {
-    if (length == 0 || length > kMaxStringLength) return nullptr;
-    auto* text = static_cast<char*>(std::malloc(length));
-    if (!text) return nullptr;
-    auto* string = new (std::nothrow) StringData{text, length};
-    if (!string) std::free(text);
+// A body whose length is `length`, with `length` + 1 bytes of block (room for a zero after
+// an exact string's bytes).
+StringData* allocateString(MemoryBudget* budget, uint32_t length) {
+    if (length > kMaxStringLength) return nullptr;
+    if (!reserveForScript(budget, stringCharge(length), "string")) return nullptr;
+    auto* text = static_cast<char*>(std::malloc(size_t{length} + 1));
+    auto* string = text ? new (std::nothrow) StringData{text, length} : nullptr;
+    if (!string) {
+        std::free(text);
+        releaseMemory(budget, stringCharge(length));
+    }
     return string;
 }
 
 }  // namespace
 
-StringData* makeString(std::string_view bytes) {
+StringData* makeString(MemoryBudget* budget, std::string_view bytes) {
     if (bytes.size() >= kMaxStringLength) return nullptr;
-    StringData* string = allocateString(static_cast<uint32_t>(bytes.size() + 1));
+    StringData* string = allocateString(budget, static_cast<uint32_t>(bytes.size() + 1));
     if (!string) return nullptr;
     if (!bytes.empty()) std::memcpy(string->text, bytes.data(), bytes.size());
     string->text[bytes.size()] = '\0';
     return string;
 }
 
-StringData* makeExactString(std::string_view bytes) {
-    StringData* string = makeString(bytes);
-    if (string) string->length = static_cast<uint32_t>(bytes.size());
+StringData* makeExactString(MemoryBudget* budget, std::string_view bytes) {
+    if (bytes.size() >= kMaxStringLength) return nullptr;
+    StringData* string = allocateString(budget, static_cast<uint32_t>(bytes.size()));
+    if (!string) return nullptr;
+    if (!bytes.empty()) std::memcpy(string->text, bytes.data(), bytes.size());
+    string->text[bytes.size()] = '\0';
     return string;
 }
 
-StringData* copyString(const StringData& source) {
-    StringData* string = allocateString(source.length);
-    if (string) std::memcpy(string->text, source.text, source.length);
+StringData* copyString(MemoryBudget* budget, const StringData& source) {
+    if (source.length == 0) return nullptr;
+    StringData* string = allocateString(budget, source.length);
+    if (!string) return nullptr;
+    std::memcpy(string->text, source.text, source.length);
+    string->text[source.length] = '\0';
     return string;
 }
 
-void freeString(StringData* string) {
+void freeString(MemoryBudget* budget, StringData* string) {
     if (!string) return;
+    releaseMemory(budget, stringCharge(string->length));
     std::free(string->text);
     delete string;
 }

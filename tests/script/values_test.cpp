@@ -37,7 +37,7 @@ TEST(ValuePool, MakingItAnewKeepsLiveValues) {
     ScriptHarness h(4);
     Value* live = newValue(h.engine);
     live->type = VT_STRING;
-    live->string = makeString("kept");
+    live->string = makeString(&h.engine.memory, "kept");
     makePool(h.engine.script.pool, 100);  // more cells: live ones stay where they are
     EXPECT_EQ(stringText(live->string), "kept");
     EXPECT_EQ(peakCellCount(h.engine.script.pool), 1);
