@@ -53,6 +53,8 @@ public:
     MemoryHold& operator=(const MemoryHold&) = delete;
     ~MemoryHold() { reset(); }
 
+    // Takes over `bytes` more, already reserved from the hold's budget.
+    void add(int64_t bytes) { bytes_ += bytes; }
     void reset() {
         releaseMemory(budget_, bytes_);
         bytes_ = 0;

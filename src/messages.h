@@ -63,6 +63,7 @@ enum class Msg {
     ArrayTooLarge,
     PoolTooLarge,
     OutOfMemory,
+    MemoryExhausted,
     // string and utility commands
     ArgumentNotNumber,
     ArgumentNotInteger,

@@ -366,6 +366,9 @@ void assign(Engine& engine, ScriptTask& task) {
 }
 
 void endStatement(Engine& engine, ScriptTask& task) {
+    // A string copy the budget refused while the statement ran (pushing a variable,
+    // assigning it) fails the statement.
+    if (engine.memory.refusedBytes != 0) [[unlikely]] return reportRefusedMemory(engine, task, msg(Msg::AssignmentError));
     if (task.top > task.frameBase()) [[unlikely]] releaseStatementRest(engine, task);
 }
 

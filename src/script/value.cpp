@@ -25,7 +25,8 @@ bool makePool(ValuePool& pool, int32_t capacity) {
     auto oldCount = static_cast<int32_t>(pool.cells.size());
     int64_t newBytes = int64_t{std::max(capacity - oldCount, 0)} * int64_t{sizeof(Value)};
     if (!reserveForScript(pool.budget, newBytes, "varpool")) return false;
-    pool.cellsHeld = MemoryHold(pool.budget, pool.cellsHeld.bytes() + newBytes);  // releases the old count
+    if (pool.cellsHeld.bytes() == 0) pool.cellsHeld = MemoryHold(pool.budget, 0);
+    pool.cellsHeld.add(newBytes);
     std::vector<bool> isFree = freeCells(pool);
     if (capacity > oldCount) {
         auto block = std::make_unique<Value[]>(static_cast<size_t>(capacity - oldCount));

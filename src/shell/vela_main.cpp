@@ -1,7 +1,7 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
-//        [-cd NAME] [-v N] [-w]
+//        [--memory-budget MB] [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +19,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/png_image.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/stop_signals.h"
 #include "shell/input_replay.h"
 #include "shell/startup.h"
 
@@ -27,7 +28,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [-cd NAME] [-v N] [-w]\n"
+    "            [--memory-budget MB] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -39,7 +40,10 @@ constexpr const char* kUsage =
     "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
     "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
     "  --trace          print every command a task runs to standard error\n"
+    "  --memory-budget MB  the most memory the game may make the engine hold (default 2048 MiB)\n"
     "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
+
+constexpr long long kMaxMemoryBudgetMb = 1LL << 30;  // a petabyte: any machine's memory
 
 struct CommandLine {
     std::string gameFolder = ".";
@@ -48,6 +52,7 @@ struct CommandLine {
     bool trace = false;
     long long runMs = -1;
     long long scale = 0;
+    long long memoryBudgetMb = vela::kDefaultMemoryBudget >> 20;
     bool gdi = false;
     std::string screenshot;  // empty: none
     std::string input;       // empty: none
@@ -91,6 +96,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             if (!needsValue("--scale")) return false;
             if (!parseNumber(argv[++i], line.scale) || line.scale < 1 || line.scale > 16) {
                 std::fprintf(stderr, "vela: --scale takes a whole factor from 1 to 16, not '%s'\n", argv[i]);
+                return false;
+            }
+        } else if (argument == "--memory-budget") {
+            if (!needsValue("--memory-budget")) return false;
+            if (!parseNumber(argv[++i], line.memoryBudgetMb) || line.memoryBudgetMb < 1 ||
+                line.memoryBudgetMb > kMaxMemoryBudgetMb) {
+                std::fprintf(stderr, "vela: --memory-budget takes a whole number of MiB from 1 to %lld, not '%s'\n",
+                             kMaxMemoryBudgetMb, argv[i]);
                 return false;
             }
         } else if (argument == "--display") {
@@ -205,10 +218,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    vela::platform::installStopSignals();  // SIGTERM, SIGHUP and a second Ctrl+C end the game normally
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
     engine.shell.trace = line.trace;
     engine.shell.runMs = line.runMs;
+    engine.memory.limit = line.memoryBudgetMb << 20;
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
     if (line.gdi) engine.scene.display.dxFlag = 0;

@@ -2,6 +2,7 @@
 
 #include "frame/frame_store.h"
 #include "messages.h"
+#include "platform/stop_signals.h"
 #include "platform/virtual_keys.h"
 #include "scene/screen_modes.h"
 #include "scene/screen_presentation.h"
@@ -147,6 +148,13 @@ void windowProcedure(Engine& engine, const platform::Event& event) {
 }  // namespace
 
 void pumpMessages(Engine& engine) {
+    // A stop signal is read here, so that it reaches every place that pumps: the main loop,
+    // the waits, and a task that runs long without waiting.
+    switch (platform::takeStopRequest()) {
+        case platform::StopRequest::End: destroyMainWindow(engine); return;
+        case platform::StopRequest::Close: windowProcedure(engine, platform::plainEvent(platform::EventKind::CloseRequested)); break;
+        case platform::StopRequest::None: break;
+    }
     platform::Event event;
     while (engine.platform.events().poll(event)) windowProcedure(engine, event);
 }

@@ -1,0 +1,88 @@
+// The player's system can always stop a game: SIGTERM, SIGHUP and Ctrl+C end the vela
+// program through the game's normal end, with its last log entry and exit status 0.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "script_harness.h"
+#include "shell/error_log.h"
+
+extern char** environ;
+
+namespace vela::testing {
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A guard against a hang, not a measure of speed: the program is given far longer than it needs.
+constexpr auto kPatience = std::chrono::seconds(20);
+
+struct StopCase {
+    const char* name;
+    std::vector<int> signals;  // sent one after another
+};
+
+class StopSignal : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopSignal, EndsAWaitingGameNormally) {
+    ScriptHarness h;
+    // Waits a tenth of a second at a time, for ever.
+    h.addScript("corvaHDtrial", "again: int 100\ncmd wait\nlab again\ncmd goto\n");
+    std::filesystem::path log = errorLogPath(h.gameFolder.string());
+    std::string program = std::string(VELA_BINARY_DIR) + "/vela";
+    std::string game = h.gameFolder.string();
+    std::vector<char*> arguments = {program.data(), const_cast<char*>("--headless"), const_cast<char*>("--game"),
+                                    game.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ), 0);
+
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const std::string started = ScriptHarness::cp932("ゲームを開始します");
+    while (readFile(log).find(started) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(readFile(log).find(started), std::string::npos) << "the game did not start";
+    for (int signal : GetParam().signals) {
+        kill(child, signal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the game went on after the signals";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(readFile(log).find(ScriptHarness::cp932("ゲームを終了しました")), std::string::npos) << readFile(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
+                         ::testing::Values(StopCase{"terminate", {SIGTERM}}, StopCase{"hang_up", {SIGHUP}},
+                                           // Headless, the close box of the first is answered OK.
+                                           StopCase{"interrupt", {SIGINT}},
+                                           StopCase{"interrupt_twice", {SIGINT, SIGINT}}),
+                         CaseName());
+
+}  // namespace
+}  // namespace vela::testing
