@@ -4,6 +4,7 @@
 
 #include "frame/frame_store.h"
 #include "memory_budget.h"
+#include "report_sink.h"
 #include "platform/platform.h"
 #include "resource/resource_state.h"
 #include "scene/scene.h"
@@ -22,6 +23,8 @@ struct Engine {
     platform::Platform& platform;
     // First, so destroyed last: everything below gives back what it counted here.
     MemoryBudget memory;
+    // What other threads have to tell, for the engine's thread (deliverReports).
+    ReportSink reports;
     ScriptState script;
     ResourceState resource;
     Scene scene;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "frame/picture_load_queue.h"
 #include "memory_budget.h"
 
 namespace vela {
@@ -42,6 +43,8 @@ struct FrameStore {
 
     std::mutex finishedLoadsLock;
     std::vector<FinishedLoad> finishedLoads;  // guarded by finishedLoadsLock
+
+    PictureLoadQueue loads;  // last, so stopped first: its loads write into the frames
 };
 
 // Why a frame could not be made.

@@ -157,6 +157,7 @@ void pumpMessages(Engine& engine) {
     }
     platform::Event event;
     while (engine.platform.events().poll(event)) windowProcedure(engine, event);
+    deliverReports(engine);  // what other threads posted, as posted window messages
 }
 
 bool confirmClose(Engine& engine) {
@@ -183,6 +184,7 @@ void releaseEverything(Engine& engine) {
     engine.shell.quitState = 2;
     destroyAllTasks(engine);
     destroyAllFrames(engine);
+    deliverReports(engine);  // what the last background loads told: logged, the window being gone
     clearTable(engine.script.records, engine.script.pool, engine.script.globals);
     releaseSoundSlots(engine);
     freePool(engine.script.pool);

@@ -41,6 +41,10 @@ class MemoryBudgetHit : public ::testing::TestWithParam<BudgetCase> {};
 TEST_P(MemoryBudgetHit, IsTheCommandsScriptErrorAndTheGameEndsNormally) {
     ScriptHarness h;
     h.engine.memory.limit = kTestBudget;
+    // 80 bytes whose header claims an FD picture of 16384 x 4096 pixels of 24 bits.
+    std::string lying = {'F', 'D', 24, 0, 0x00, 0x40, 0x00, 0x10};
+    lying.resize(80, '\x55');
+    std::ofstream(h.gameFolder / "lying.bmp", std::ios::binary) << lying;
     h.addScript("corvaHDtrial", GetParam().source + "cmd end\n");
     h.playGame();
     ASSERT_FALSE(h.boxes().empty());
@@ -70,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "string"},
         // Frames of 4096 x 4096 pixels of 32 bits: 64 MiB each.
         BudgetCase{"frames", repeated(8, "var {}\nint 4096\nint 4096\nint 32\nint 2\ncmd frame\nop =\nop ;\n"), "frame 4096x4096 32"},
+        // Background loads into frames of the picture's size, which its header claims.
+        BudgetCase{"background_loads",
+                   repeated(8, "var {}\nint -1\nint 0\nint 0\nstr \"lying\"\nint 0\nint 0\nint 2\ncmd bmpload2\nop =\nop ;\n"),
+                   "frame 16384x4096 24"},
         BudgetCase{"value_cells", "int 16000000\ncmd varpool\n", "varpool"}),
     CaseName());
 
