@@ -21,8 +21,9 @@ struct Engine {
     Engine& operator=(const Engine&) = delete;
 
     platform::Platform& platform;
-    // First, so destroyed last: everything below gives back what it counted here.
-    MemoryBudget memory;
+    // First, so destroyed last: everything below gives back what it counted here. Mutable:
+    // the readers that take the engine as const count what they unpack too.
+    mutable MemoryBudget memory;
     // What other threads have to tell, for the engine's thread (deliverReports).
     ReportSink reports;
     ScriptState script;

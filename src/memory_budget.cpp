@@ -28,4 +28,12 @@ bool holdForScript(MemoryBudget* budget, int64_t bytes, std::string_view what, M
     return true;
 }
 
+bool holdOnAnyThread(MemoryBudget* budget, bool onScriptThread, int64_t bytes, std::string_view what,
+                     MemoryHold& hold) {
+    if (onScriptThread) return holdForScript(budget, bytes, what, hold);
+    if (!reserveMemory(budget, bytes)) return false;
+    hold = MemoryHold(budget, bytes);
+    return true;
+}
+
 }  // namespace vela

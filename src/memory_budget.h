@@ -68,5 +68,8 @@ private:
 
 // A hold of `bytes` reserved for the script thread (see reserveForScript); false when refused.
 bool holdForScript(MemoryBudget* budget, int64_t bytes, std::string_view what, MemoryHold& hold);
+// holdForScript on the script thread; on another thread the same, but a refusal is left to
+// the caller to report.
+bool holdOnAnyThread(MemoryBudget* budget, bool onScriptThread, int64_t bytes, std::string_view what, MemoryHold& hold);
 
 }  // namespace vela

@@ -40,12 +40,9 @@ bool holdDecodeMemory(Engine& engine, std::span<const uint8_t> file, const std::
     PictureSize size = probePicture(file);
     int64_t bytes = int64_t{size.width} * size.height * int64_t{sizeof(uint32_t)};
     std::string what = formatText("picture %s", name.c_str());
-    if (onOwnerThread(engine.reports)) return holdForScript(&engine.memory, bytes, what, held);
-    if (reserveMemory(&engine.memory, bytes)) {
-        held = MemoryHold(&engine.memory, bytes);
-        return true;
-    }
-    warnBox(engine,
+    bool scriptThread = onOwnerThread(engine.reports);
+    if (holdOnAnyThread(&engine.memory, scriptThread, bytes, what, held)) return true;
+    if (!scriptThread) warnBox(engine,
             formatText(msg(Msg::OutOfMemory), what.c_str(), static_cast<long long>(bytes),
                        static_cast<long long>(engine.memory.limit >> 20)),
             msg(Msg::PictureLoading));

@@ -98,6 +98,12 @@ std::optional<std::vector<uint8_t>> readLooseFile(const Engine& engine, std::str
     if (!file.isOpen()) return std::nullopt;
     std::optional<uint64_t> size = file.size();
     if (!size || *size > kMaxResourceSize) return std::vector<uint8_t>{};
+    // Counted while it is read; whoever keeps the bytes counts them again.
+    MemoryHold readingHeld;
+    std::string what = formatText("file %s", std::string(path).c_str());
+    if (!holdOnAnyThread(&engine.memory, onOwnerThread(engine.reports), static_cast<int64_t>(*size), what, readingHeld)) {
+        return std::vector<uint8_t>{};
+    }
     return file.read(0, *size).value_or(std::vector<uint8_t>{});
 }
 
@@ -208,6 +214,12 @@ std::vector<uint8_t> readMember(const Engine& engine, const FoundMember& found) 
         logDamagedMember(engine, found, Msg::ArchiveMemberTooLarge);
         return {};
     }
+    // Counted while it is read and unpacked; whoever keeps the bytes counts them again.
+    MemoryHold unpackingHeld;
+    std::string what = formatText("archive member %s", std::string(found.member).c_str());
+    int64_t unpacking = static_cast<int64_t>(entry.storedSize) +
+                        static_cast<int64_t>(archiveOutputCapacity(entry.storedSize, entry.unpackedSize));
+    if (!holdOnAnyThread(&engine.memory, onOwnerThread(engine.reports), unpacking, what, unpackingHeld)) return {};
     std::optional<std::vector<uint8_t>> stored = file.read(entry.dataOffset, entry.storedSize);
     if (!stored) {
         logDamagedMember(engine, found, Msg::ArchiveDataOutside);

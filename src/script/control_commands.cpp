@@ -121,11 +121,17 @@ void cmdReturn(Engine& engine, ScriptTask& task) {
     jumpTo(task, task.returnStack[static_cast<size_t>(--task.returnDepth)]);
 }
 
+// A script that could not be read, or whose reading the memory budget refused.
+void reportUnreadableScript(Engine& engine, ScriptTask& task, std::string_view label, const std::string& name) {
+    if (engine.memory.refusedBytes != 0) return reportRefusedMemory(engine, task, label);
+    scriptError(engine, task, label, formatText(msg(Msg::ExecFileUnreadable), name.c_str()));
+}
+
 void cmdExec(Engine& engine, ScriptTask& task) {
     Value* nameValue = ngetvar(engine, task);
     std::string name = scriptNameOf(nameValue);
     if (!loadScript(engine, task, name)) {
-        scriptError(engine, task, msg(Msg::ExecError1), formatText(msg(Msg::ExecFileUnreadable), name.c_str()));
+        reportUnreadableScript(engine, task, msg(Msg::ExecError1), name);
     }
     resetTaskState(engine, task);
     releaseValue(engine, nameValue);
@@ -146,7 +152,7 @@ void cmdTask(Engine& engine, ScriptTask& task) {
     if (created->top > 0) created->frameBases[static_cast<size_t>(created->frameCount++)] = created->top;
     std::string name = scriptNameOf(nameValue);
     if (!loadScript(engine, *created, name)) {
-        scriptError(engine, task, msg(Msg::ExecError2), formatText(msg(Msg::ExecFileUnreadable), name.c_str()));
+        reportUnreadableScript(engine, task, msg(Msg::ExecError2), name);
     }
     releaseValue(engine, nameValue);
     linkTaskAfter(task, *created);

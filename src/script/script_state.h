@@ -20,6 +20,7 @@ inline constexpr size_t kScriptPathLimit = 260;  // bytes of a formatted script 
 struct ScriptCacheEntry {
     std::string name;  // the relative path, "obj\NAME.o"
     std::vector<uint8_t> data;
+    MemoryHold dataHeld;  // the data, counted against the engine's budget
 };
 
 struct ScriptState {

@@ -2,6 +2,7 @@
 // and the engine ends it the normal way, whatever kind of memory it asked for.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -45,6 +46,9 @@ TEST_P(MemoryBudgetHit, IsTheCommandsScriptErrorAndTheGameEndsNormally) {
     std::string lying = {'F', 'D', 24, 0, 0x00, 0x40, 0x00, 0x10};
     lying.resize(80, '\x55');
     std::ofstream(h.gameFolder / "lying.bmp", std::ios::binary) << lying;
+    // A file larger than the whole budget (sparse: it takes no disk).
+    std::ofstream(h.gameFolder / "big.dat", std::ios::binary).close();
+    std::filesystem::resize_file(h.gameFolder / "big.dat", static_cast<uintmax_t>(kTestBudget) + 1);
     h.addScript("corvaHDtrial", GetParam().source + "cmd end\n");
     h.playGame();
     ASSERT_FALSE(h.boxes().empty());
@@ -78,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         BudgetCase{"background_loads",
                    repeated(8, "var {}\nint -1\nint 0\nint 0\nstr \"lying\"\nint 0\nint 0\nint 2\ncmd bmpload2\nop =\nop ;\n"),
                    "frame 16384x4096 24"},
+        BudgetCase{"file", "var 1\nstr \"big.dat\"\ncmd fget\nop =\nop ;\n", "file big.dat"},
         BudgetCase{"value_cells", "int 16000000\ncmd varpool\n", "varpool"}),
     CaseName());
 
