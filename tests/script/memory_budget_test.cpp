@@ -4,10 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "platform/cp932.h"
 #include "script_harness.h"
 
 namespace vela::testing {
@@ -60,10 +58,8 @@ TEST_P(MemoryBudgetHit, IsTheCommandsScriptErrorAndTheGameEndsNormally) {
     EXPECT_EQ(h.engine.shell.quitState, 2);
     EXPECT_TRUE(h.engine.shell.releaseDone);
     EXPECT_EQ(h.engine.memory.held.load(), 0) << "everything counted is given back at the end";
-    std::ifstream file(h.gameFolder / "save" / "vela_error.log", std::ios::binary);
-    std::stringstream log;
-    log << file.rdbuf();
-    EXPECT_NE(platform::cp932ToUtf8(log.str()).find("ゲームを終了しました"), std::string::npos);
+    std::string log = ScriptHarness::fileBytes(h.gameFolder / "save" / "vela_error.log");
+    EXPECT_NE(log.find(ScriptHarness::cp932("ゲームを終了しました")), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

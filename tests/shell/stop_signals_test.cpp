@@ -9,8 +9,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,13 +20,6 @@ extern char** environ;
 
 namespace vela::testing {
 namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A guard against a hang, not a measure of speed: the program is given far longer than it needs.
 constexpr auto kPatience = std::chrono::seconds(20);
@@ -54,10 +45,10 @@ TEST_P(StopSignal, EndsAWaitingGameNormally) {
 
     auto deadline = std::chrono::steady_clock::now() + kPatience;
     const std::string started = ScriptHarness::cp932("ゲームを開始します");
-    while (readFile(log).find(started) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while (ScriptHarness::fileBytes(log).find(started) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_NE(readFile(log).find(started), std::string::npos) << "the game did not start";
+    ASSERT_NE(ScriptHarness::fileBytes(log).find(started), std::string::npos) << "the game did not start";
     for (int signal : GetParam().signals) {
         kill(child, signal);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -74,7 +65,7 @@ TEST_P(StopSignal, EndsAWaitingGameNormally) {
     }
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(readFile(log).find(ScriptHarness::cp932("ゲームを終了しました")), std::string::npos) << readFile(log);
+    EXPECT_NE(ScriptHarness::fileBytes(log).find(ScriptHarness::cp932("ゲームを終了しました")), std::string::npos) << ScriptHarness::fileBytes(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
