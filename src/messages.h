@@ -89,6 +89,8 @@ enum class Msg {
     PictureHeaderShort,
     PictureTooLarge,
     PictureBadCode,
+    PictureNotDrawn,
+    PictureCompressedBmp,
     CnvcopyTableSize,
     SpriteLinkLoops,
     // sprites and the screen
@@ -106,6 +108,27 @@ enum class Msg {
     GameEnded,
     StartupFileUnreadable,
     StartupError,
+    PreviousRunWarning,
+    StartupInformation,
+    DirectXSetupMissing,
+    DirectXTooOld,
+    ConfigRunningMarker,
+    ConfigNormalEnd,
+    ConfigVersionLine,
+    ConfigDirectXLine,
+    ConfigJoystickLine,
+    ConfigMidiLine,
+    ConfigPcmLine,
+    ConfigDirectSoundLine,
+    ConfigWindowModeLine,
+    ConfigVsyncLine,
+    ConfigUnreadable,
+    ConfigOtherVersion,
+    ConfigNotWritten,
+    GameStringsUnreadable,
+    GameStringNotAName,
+    RegistryUnreadable,
+    InstallPathMissing,
     // window
     WillEnd,
     // input devices
@@ -120,6 +143,8 @@ enum class Msg {
     ArchiveEscapeAtEnd,
     ArchiveDataOutside,
     ArchiveMemberTooLarge,
+    // the game's folders
+    PathOutsideFolders,
     // file commands and save data
     ModeStrange,
     InvalidHandle,
@@ -128,6 +153,14 @@ enum class Msg {
     BrokenData,
     FileTooLarge,
     ShellexecArguments,
+    ShellOpenCaption,
+    ShellOpenAddress,
+    ShellOpenDocument,
+    ShellOpenAskAgain,
+    ShellOpenRefused,
+    ShellOpenOtherScheme,
+    ShellOpenProgram,
+    ShellOpenNotDocument,
     DataGarbled,
     LoadingGameData,
     PlainSaveFailed,
@@ -171,6 +204,7 @@ enum class Msg {
 
     // text
     TextFontFallback,
+    TextFontSubstitute,
     NoTextFont,
     FontDialogUnavailable,
 

@@ -25,10 +25,12 @@ namespace {
 // The name as the "%s" of a format reads it: up to its first zero byte.
 std::string formatName(std::string_view name) { return std::string(name.substr(0, name.find('\0'))); }
 
-// On a loader thread the entry waits in the report sink for the engine's thread.
+// A picture that is damaged, or of a form the engine does not draw, is said in the error
+// log; on a loader thread the entry waits in the report sink for the engine's thread.
 void logDamaged(Engine& engine, const std::string& name, DecodeStatus status) {
     if (status == DecodeStatus::Complete) return;
-    std::string message = formatText(msg(Msg::PictureDamaged), name.c_str(), decodeStatusText(status).c_str());
+    const std::string& format = status == DecodeStatus::CompressedBmp ? msg(Msg::PictureNotDrawn) : msg(Msg::PictureDamaged);
+    std::string message = formatText(format, name.c_str(), decodeStatusText(status).c_str());
     if (!onOwnerThread(engine.reports)) return postReport(engine.reports, Report{false, msg(Msg::PictureLoading), message});
     logError(engine, msg(Msg::PictureLoading), message);
 }
@@ -42,10 +44,12 @@ bool holdDecodeMemory(Engine& engine, std::span<const uint8_t> file, const std::
     std::string what = formatText("picture %s", name.c_str());
     bool scriptThread = onOwnerThread(engine.reports);
     if (holdOnAnyThread(&engine.memory, scriptThread, bytes, what, held)) return true;
-    if (!scriptThread) warnBox(engine,
-            formatText(msg(Msg::OutOfMemory), what.c_str(), static_cast<long long>(bytes),
-                       static_cast<long long>(engine.memory.limit >> 20)),
-            msg(Msg::PictureLoading));
+    if (!scriptThread) {
+        warnBox(engine,
+                formatText(msg(Msg::OutOfMemory), what.c_str(), static_cast<long long>(bytes),
+                           static_cast<long long>(engine.memory.limit >> 20)),
+                msg(Msg::PictureLoading));
+    }
     return false;
 }
 

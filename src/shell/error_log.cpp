@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <optional>
 
 #include "messages.h"
 #include "platform/local_time.h"
@@ -14,6 +15,14 @@ namespace {
 
 // Entries from several threads must not interleave.
 std::mutex logMutex;
+
+// The game folder is untrusted: a log (or "save" folder) that is a link leading out of the
+// installation folder is not written through.
+bool staysInInstallFolder(const std::string& installFolder, const std::string& logPath) {
+    std::optional<std::string> folder = canonicalHostPath(installFolder.empty() ? "." : installFolder);
+    std::optional<std::string> log = canonicalHostPath(logPath);
+    return folder && log && isWithinFolder(*log, *folder);
+}
 
 }  // namespace
 
@@ -29,6 +38,7 @@ void logError(const Engine& engine, std::string_view title, std::string_view mes
     std::string bytes = textModeBytes(entry);
 
     std::string path = errorLogPath(engine.shell.installFolder);
+    if (!staysInInstallFolder(engine.shell.installFolder, path)) return;
     std::lock_guard<std::mutex> lock(logMutex);
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (!file) return;

@@ -9,6 +9,7 @@
 #include "scene/screen_update.h"
 #include "script/scheduler.h"
 #include "shell/clock.h"
+#include "shell/configuration_file.h"
 #include "shell/error_log.h"
 #include "shell/input_devices.h"
 #include "shell/window.h"
@@ -84,7 +85,7 @@ void mainLoop(Engine& engine) {
         logError(engine, msg(Msg::SystemWarning), msg(Msg::MemoryExhausted));
     }
     ShellState& shell = engine.shell;
-    // The normal-end configuration is written here once it exists.
+    if (shell.windowExists) writeConfig(engine);
     if (shell.quitState < 2) destroyMainWindow(engine);
     releaseEverything(engine);
 }

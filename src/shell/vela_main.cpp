@@ -1,7 +1,7 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
-//        [--memory-budget MB] [-cd NAME] [-v N] [-w]
+//        [--allow-outside-folders] [--memory-budget MB] [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [--memory-budget MB] [-cd NAME] [-v N] [-w]\n"
+    "            [--allow-outside-folders] [--memory-budget MB] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -40,6 +40,9 @@ constexpr const char* kUsage =
     "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
     "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
     "  --trace          print every command a task runs to standard error\n"
+    "  --allow-outside-folders  let the game name files outside its game, save and disc folders\n"
+    "                   (for the rare game that needs it: a game folder from a stranger could then\n"
+    "                   read or replace any of your files)\n"
     "  --memory-budget MB  the most memory the game may make the engine hold (default 2048 MiB)\n"
     "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
 
@@ -50,6 +53,7 @@ struct CommandLine {
     bool headless = false;
     bool virtualClock = false;
     bool trace = false;
+    bool allowOutsideFolders = false;
     long long runMs = -1;
     long long scale = 0;
     long long memoryBudgetMb = vela::kDefaultMemoryBudget >> 20;
@@ -86,6 +90,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             line.virtualClock = true;
         } else if (argument == "--trace") {
             line.trace = true;
+        } else if (argument == "--allow-outside-folders") {
+            line.allowOutsideFolders = true;
         } else if (argument == "--run-ms") {
             if (!needsValue("--run-ms")) return false;
             if (!parseNumber(argv[++i], line.runMs)) {
@@ -209,7 +215,6 @@ int main(int argc, char** argv) {
     }
     vela::platform::HeadlessOptions options;
     options.virtualClock = line.virtualClock;
-    options.openDocuments = !line.headless;  // shellexec opens documents only in a real session
     options.audioOut = window ? std::string() : line.audioOut;  // the sound of a window is heard
     vela::platform::HeadlessPlatform headless(options);
     vela::platform::Platform& platform = window ? static_cast<vela::platform::Platform&>(*window) : headless;
@@ -222,11 +227,12 @@ int main(int argc, char** argv) {
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
     engine.shell.trace = line.trace;
+    engine.resource.mayLeaveFolders = line.allowOutsideFolders;
     engine.shell.runMs = line.runMs;
     engine.memory.limit = line.memoryBudgetMb << 20;
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
-    if (line.gdi) engine.scene.display.dxFlag = 0;
+    engine.shell.gdiChosen = line.gdi;
     int status = vela::runGame(engine, line.gameTokens);
     if (!line.screenshot.empty()) {
         std::vector<uint32_t> pixels;

@@ -7,6 +7,7 @@
 #include "platform/cp932.h"
 #include "tools/image_tool.h"
 #include "tools/pack_tool.h"
+#include "tools/registry_tool.h"
 #include "tools/save_tool.h"
 #include "tools/script_tool.h"
 #include "tools/tool_command.h"
@@ -20,6 +21,7 @@ constexpr std::array kToolCommands = {
     ToolCommand{"pack", vela::tools::kPackToolUsage, vela::tools::runPackTool},
     ToolCommand{"save", vela::tools::kSaveToolUsage, vela::tools::runSaveTool},
     ToolCommand{"image", vela::tools::kImageToolUsage, vela::tools::runImageTool},
+    ToolCommand{"registry", vela::tools::kRegistryToolUsage, vela::tools::runRegistryTool},
 };
 
 void printUsage(std::ostream& out) {

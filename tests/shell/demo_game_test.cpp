@@ -5,24 +5,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 
 #include "platform/cp932.h"
 #include "platform/png_image.h"
+#include "test_files.h"
 
 using vela::platform::cp932ToUtf8;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using vela::testing::readFile;
 
 // A copy of the demo game folder, played by the vela program with `options`; its
 // standard output and error are kept in output.txt inside the copy.
@@ -32,11 +28,19 @@ public:
         : game(fs::temp_directory_path() / ("vela-demo-" + std::to_string(std::random_device{}()))) {
         fs::copy(fs::path(VELA_BINARY_DIR) / "demo", game, fs::copy_options::recursive);
         fs::remove(game / "save" / "vela_error.log");
-        // The save folder lies inside the copy, not in the user's data folder.
-        std::string command = "XDG_DATA_HOME=\"" + (game / "user-data").string() + "\" \"" +
+        fs::create_directories(game / "runtime");
+        status = play(options);
+    }
+    // Plays the copy again, as a player starts the game once more.
+    int play(const std::string& options) const {
+        // The save folder, the registry and the single-instance lock lie inside the copy, not
+        // in the user's folders, so that runs go side by side.
+        std::string command = "XDG_DATA_HOME=\"" + (game / "user-data").string() + "\" XDG_CONFIG_HOME=\"" +
+                              (game / "user-config").string() + "\" XDG_RUNTIME_DIR=\"" +
+                              (game / "runtime").string() + "\" \"" +
                               (fs::path(VELA_BINARY_DIR) / "vela").string() + "\" --game \"" +
                               game.string() + "\" " + options + " > \"" + (game / "output.txt").string() + "\" 2>&1";
-        status = std::system(command.c_str());
+        return std::system(command.c_str());
     }
     ~DemoRun() { fs::remove_all(game); }
     std::string output() const { return readFile(game / "output.txt"); }
@@ -95,9 +99,30 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
          }) {
         EXPECT_NE(shown.find(line), std::string::npos) << line << " is missing from:\n" << shown;
     }
-    EXPECT_TRUE(fs::exists(game / "user-data" / "Tolvar" / "VELA" / "slot1.dat"));
+    EXPECT_TRUE(fs::exists(game / "user-data" / "Tolvar" / "VelaDemo" / "slot1.dat"));
     // fwrite wrote the text's code page 932 bytes and nothing more.
-    EXPECT_EQ(cp932ToUtf8(readFile(game / "user-data" / "Tolvar" / "VELA" / "note.txt")), "はれ、のち vela");
+    EXPECT_EQ(cp932ToUtf8(readFile(game / "user-data" / "Tolvar" / "VelaDemo" / "note.txt")), "はれ、のち vela");
+}
+
+TEST(DemoGame, KeepsItsSettingsInItsOwnSaveFolderFromOneRunToTheNext) {
+    DemoRun run("--headless --virtual-clock");
+    ASSERT_EQ(run.status, 0) << run.output();
+    fs::path saves = run.game / "user-data" / "Tolvar" / "VelaDemo";  // named by the demo's gamestr.txt
+    EXPECT_NE(run.output().find("start-up: the saves and the settings are in " + saves.string()), std::string::npos)
+        << run.output();
+    std::string settings = cp932ToUtf8(readFile(saves / "VelaDemo.cfg"));
+    ASSERT_TRUE(settings.starts_with("# 残念ですが、正常終了しました\r\n004...環境ファイルバージョン\r\n")) << settings;
+    EXPECT_NE(settings.find("0...ウィンドウモード\r\n"), std::string::npos) << settings;
+
+    // A run that ended in full screen with the Gothic face: the next one takes both up again.
+    size_t mode = settings.find("0...ウィンドウモード");
+    settings[mode] = '1';
+    settings = settings.substr(0, settings.rfind("\r\n") + 2) + "IPAゴシック";
+    std::ofstream(saves / "VelaDemo.cfg", std::ios::binary) << vela::platform::utf8ToCp932(settings).value();
+    ASSERT_EQ(run.play("--headless --virtual-clock"), 0) << run.output();
+    EXPECT_NE(run.output().find("full screen: 1;"), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find("the text face is IPAゴシック"), std::string::npos) << run.output();
+    EXPECT_TRUE(cp932ToUtf8(readFile(saves / "VelaDemo.cfg")).ends_with("1...ウィンドウモード\r\n0...ＶＳＹＮＣに同期\r\nIPAゴシック"));
 }
 
 TEST(DemoGame, TheScreenshotShowsTheSpritesOverTheSky) {
@@ -165,16 +190,33 @@ TEST(DemoGame, TheTransitionsShowTheExpectedPictures) {
 
 // Tab puts the pointer on the yellow button, where a press paints without a move; the close
 // button, which the title takes over, leaves with the report instead of asking to end the game.
-TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
-    fs::path input = fs::temp_directory_path() / ("vela-demo-close-" + std::to_string(std::random_device{}()) + ".input");
-    std::ofstream(input) << "1500 key tab press\n1700 down left\n1800 up left\n2500 close\n";
-    DemoRun run("--headless --virtual-clock --input \"" + input.string() + "\"");
+// The demo played headless by a replayed player whose input file holds `events`.
+std::unique_ptr<DemoRun> playWithEvents(const std::string& events) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-events-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << events;
+    auto run = std::make_unique<DemoRun>("--headless --virtual-clock --input \"" + input.string() + "\"");
     fs::remove(input);
-    EXPECT_EQ(run.status, 0) << run.output();
-    std::string shown = run.output();
+    return run;
+}
+
+TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
+    std::unique_ptr<DemoRun> run = playWithEvents("1500 key tab press\n1700 down left\n1800 up left\n2500 close\n");
+    EXPECT_EQ(run->status, 0) << run->output();
+    std::string shown = run->output();
     EXPECT_NE(shown.find("the title: stripes painted: 1;"), std::string::npos) << shown;
     EXPECT_NE(shown.find("left by the close button: 1"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("を終了します"), std::string::npos) << shown;
+}
+
+// M opens the manual: the box names it, and a run without a window opens nothing.
+TEST(DemoGame, MOpensTheManualAfterTheBoxAndHeadlessOpensNothing) {
+    std::unique_ptr<DemoRun> run = playWithEvents("1500 key m press\n2500 key escape press\n");
+    EXPECT_EQ(run->status, 0) << run->output();
+    std::string shown = run->output();
+    std::string manual = (run->game / "manual.html").string();
+    EXPECT_NE(shown.find("vela: [開く前の確認] このゲームが次の文書を開こうとしています：\n\n" + manual), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("vela: [open] " + manual + " (not opened: no window)"), std::string::npos) << shown;
 }
 
 TEST(DemoGame, TraceNamesEveryCommandWithTaskScriptAndPosition) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -40,8 +41,20 @@ TEST_P(StopSignal, EndsAWaitingGameNormally) {
     std::string game = h.gameFolder.string();
     std::vector<char*> arguments = {program.data(), const_cast<char*>("--headless"), const_cast<char*>("--game"),
                                     game.data(), nullptr};
+    // The user's data, configuration and run-time folders lie inside the game folder, the
+    // test's own, so that runs side by side neither meet as copies of one game nor touch the
+    // user's.
+    std::vector<std::string> environment = {"XDG_DATA_HOME=" + (h.gameFolder / "user-data").string(),
+                                            "XDG_CONFIG_HOME=" + (h.gameFolder / "user-config").string(),
+                                            "XDG_RUNTIME_DIR=" + h.gameFolder.string()};
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string_view(*variable).substr(0, 4) != "XDG_") environment.emplace_back(*variable);
+    }
+    std::vector<char*> environmentPointers;
+    for (std::string& variable : environment) environmentPointers.push_back(variable.data());
+    environmentPointers.push_back(nullptr);
     pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ), 0);
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments.data(), environmentPointers.data()), 0);
 
     auto deadline = std::chrono::steady_clock::now() + kPatience;
     const std::string started = ScriptHarness::cp932("ゲームを開始します");
