@@ -24,8 +24,6 @@ struct Engine {
     // First, so destroyed last: everything below gives back what it counted here. Mutable:
     // the readers that take the engine as const count what they unpack too.
     mutable MemoryBudget memory;
-    // What other threads have to tell, for the engine's thread (deliverReports).
-    ReportSink reports;
     ScriptState script;
     ResourceState resource;
     Scene scene;
@@ -33,6 +31,9 @@ struct Engine {
     // After the shell: its streaming threads, which write the error log, end first.
     SoundState sound;
     TextState text;
+    // What other threads have to tell, for the engine's thread (deliverReports); before the
+    // frames, whose background loads post here.
+    ReportSink reports;
     // Last, so destroyed first: it waits for background loads, which use the rest.
     FrameStore frames;
 };

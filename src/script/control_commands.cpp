@@ -296,8 +296,9 @@ void cmdDim(Engine& engine, ScriptTask& task) {
     }
     int64_t count = shape.width * shape.rows;
     MemoryHold slotsHeld;
-    if (count > 1 && !holdForScript(&engine.memory, count * int64_t{sizeof(Value*)}, formatText("dim %lld", static_cast<long long>(count)), slotsHeld)) {
-        return;  // refused: the array stays as it was
+    if (count > 1 && !holdForScript(&engine.memory, count * int64_t{sizeof(Value*)},
+                                    formatText("dim %lld", static_cast<long long>(count)), slotsHeld)) {
+        return reportRefusedMemory(engine, task, "dim");  // the array stays as it was
     }
     std::vector<Value*> elements(static_cast<size_t>(count), nullptr);
     for (int64_t r = 0; r < old.rows; ++r) {
@@ -352,7 +353,7 @@ void cmdVarpool(Engine& engine, ScriptTask& task) {
     } else if (n > kMaxPoolCapacity) {
         scriptError(engine, task, "varpool", formatText(msg(Msg::PoolTooLarge), n));
     } else if (n >= 0) {
-        makePool(engine.script.pool, n);  // a refusal is the command's failure
+        if (!makePool(engine.script.pool, n)) reportRefusedMemory(engine, task, "varpool");
     }
 }
 

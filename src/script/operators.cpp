@@ -150,13 +150,14 @@ void arithmeticOperator(Engine& engine, ScriptTask& task, const char* symbol) {
             scriptError(engine, task, operatorErrorName(symbol), cannotOperateMessage(left, right));
             break;
         case ArithmeticOutcome::StringNotAllocated:
-            if (engine.memory.refusedBytes != 0) break;  // the budget's refusal, reported below
+            if (engine.memory.refusedBytes != 0) {  // the budget refused it
+                reportRefusedMemory(engine, task, operatorErrorName(symbol));
+                break;
+            }
             scriptError(engine, task, operatorErrorName(symbol),
                         formatText(msg(Msg::StringAllocation), static_cast<int>(concatenatedLength(*left, *right))));
             break;
     }
-    // A string the budget refused, to the result or to an operand's copy, fails the operator.
-    if (engine.memory.refusedBytes != 0) [[unlikely]] reportRefusedMemory(engine, task, operatorErrorName(symbol));
     releaseValue(engine, left);
     releaseValue(engine, right);
 }
@@ -366,9 +367,6 @@ void assign(Engine& engine, ScriptTask& task) {
 }
 
 void endStatement(Engine& engine, ScriptTask& task) {
-    // A string copy the budget refused while the statement ran (pushing a variable,
-    // assigning it) fails the statement.
-    if (engine.memory.refusedBytes != 0) [[unlikely]] return reportRefusedMemory(engine, task, msg(Msg::AssignmentError));
     if (task.top > task.frameBase()) [[unlikely]] releaseStatementRest(engine, task);
 }
 
