@@ -1,14 +1,14 @@
 // The signals by which the player's system asks the game to stop: SIGTERM and SIGHUP (the
 // session ends, a service manager stops it) end the game, as does a second SIGINT; a first
-// SIGINT (Ctrl+C) asks as the window's close button does. The handlers only note the signal;
-// the message pump reads the note.
+// SIGINT (Ctrl+C) asks a game that handles close requests itself. The handlers only note
+// the signal; the message pump reads the note.
 #pragma once
 
 namespace vela::platform {
 
 enum class StopRequest {
     None,
-    Close,  // ask as the close button does (a first SIGINT)
+    Close,  // ask the game to close (a first SIGINT)
     End,    // end the game now, whatever the scripts do
 };
 

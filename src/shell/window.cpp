@@ -155,7 +155,11 @@ void pumpMessages(Engine& engine) {
     // the waits, and a task that runs long without waiting.
     switch (platform::takeStopRequest()) {
         case platform::StopRequest::End: destroyMainWindow(engine); return;
-        case platform::StopRequest::Close: windowProcedure(engine, platform::plainEvent(platform::EventKind::CloseRequested)); break;
+        case platform::StopRequest::Close:
+            // A game that handles the close button itself is asked; the confirmation box is
+            // not shown, as it would hold the pump (and so the second Ctrl+C) until answered.
+            if (engine.shell.closeMode == kCloseRaisesRequest) engine.shell.closeRequested = true;
+            break;
         case platform::StopRequest::None: break;
     }
     platform::Event event;

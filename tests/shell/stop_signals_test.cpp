@@ -25,17 +25,23 @@ namespace {
 // A guard against a hang, not a measure of speed: the program is given far longer than it needs.
 constexpr auto kPatience = std::chrono::seconds(20);
 
+// Waits a tenth of a second at a time, for ever.
+constexpr const char* kWaitsForEver = "again: int 100\ncmd wait\nlab again\ncmd goto\n";
+// Leaves closing to itself and waits until it is asked to close.
+constexpr const char* kClosesWhenAsked =
+    "int 2\ncmd closemode\nop ;\nagain: int 100\ncmd wait\nlab again\nint 0\ncmd closemode\ncmd ifgoto\ncmd end\n";
+
 struct StopCase {
     const char* name;
+    const char* script;
     std::vector<int> signals;  // sent one after another
 };
 
 class StopSignal : public ::testing::TestWithParam<StopCase> {};
 
-TEST_P(StopSignal, EndsAWaitingGameNormally) {
+TEST_P(StopSignal, EndsAGameNormally) {
     ScriptHarness h;
-    // Waits a tenth of a second at a time, for ever.
-    h.addScript("corvaHDtrial", "again: int 100\ncmd wait\nlab again\ncmd goto\n");
+    h.addScript("corvaHDtrial", GetParam().script);
     std::filesystem::path log = errorLogPath(h.gameFolder.string());
     std::string program = std::string(VELA_BINARY_DIR) + "/vela";
     std::string game = h.gameFolder.string();
@@ -82,10 +88,11 @@ TEST_P(StopSignal, EndsAWaitingGameNormally) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
-                         ::testing::Values(StopCase{"terminate", {SIGTERM}}, StopCase{"hang_up", {SIGHUP}},
-                                           // Headless, the close box of the first is answered OK.
-                                           StopCase{"interrupt", {SIGINT}},
-                                           StopCase{"interrupt_twice", {SIGINT, SIGINT}}),
+                         ::testing::Values(StopCase{"terminate", kWaitsForEver, {SIGTERM}},
+                                           StopCase{"hang_up", kWaitsForEver, {SIGHUP}},
+                                           StopCase{"interrupt_twice", kWaitsForEver, {SIGINT, SIGINT}},
+                                           // The first Ctrl+C is the close request of a game that handles it.
+                                           StopCase{"interrupt_asks_the_game", kClosesWhenAsked, {SIGINT}}),
                          CaseName());
 
 }  // namespace
