@@ -4,6 +4,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "messages.h"
@@ -28,6 +30,13 @@ constexpr std::array<std::string_view, 9> kDocumentEndings = {".txt", ".htm", ".
 // program of this system or of the games' own system, a desktop launcher.
 constexpr std::array<std::string_view, 4> kProgramHeaders = {"#!", "\x7F" "ELF", "MZ", "[Desktop Entry]"};
 constexpr size_t kHeaderBytes = 15;
+
+enum class OpenKind { Address, Document };
+
+struct OpenTarget {
+    OpenKind kind = OpenKind::Address;
+    std::string utf8;  // the address, or the document's absolute host path
+};
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -127,8 +136,8 @@ bool playerAgrees(Engine& engine, const OpenTarget& target) {
     return true;
 }
 
-}  // namespace
-
+// The target that shellexec's file names (code page 932), or none (logged) when it may not be
+// opened.
 std::optional<OpenTarget> openableTarget(const Engine& engine, std::string_view fileCp932) {
     if (fileCp932.empty()) return std::nullopt;
     if (std::optional<std::string> scheme = schemeOf(fileCp932)) {
@@ -149,6 +158,8 @@ std::optional<OpenTarget> openableTarget(const Engine& engine, std::string_view 
     fs::path absolute = fs::absolute(*hostPath, error);
     return OpenTarget{OpenKind::Document, error ? *hostPath : absolute.string()};
 }
+
+}  // namespace
 
 void openWithDesktop(Engine& engine, std::string_view fileCp932) {
     std::optional<OpenTarget> target = openableTarget(engine, fileCp932);

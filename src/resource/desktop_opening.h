@@ -6,8 +6,6 @@
 // writes one error-log entry naming the target.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "engine.h"
@@ -16,17 +14,6 @@ namespace vela {
 
 // The player setting that lets a game open addresses and documents without the box ("yes").
 inline constexpr const char* kOpenWithoutAskingSetting = "open-without-asking";
-
-enum class OpenKind { Address, Document };
-
-struct OpenTarget {
-    OpenKind kind = OpenKind::Address;
-    std::string utf8;  // the address, or the document's absolute host path
-};
-
-// The target that shellexec's file names (code page 932), or none (logged) when it may not be
-// opened.
-std::optional<OpenTarget> openableTarget(const Engine& engine, std::string_view fileCp932);
 
 // Asks the player (unless the game may open without asking) and opens the target with the
 // desktop; nothing when it may not be opened or the player declines.

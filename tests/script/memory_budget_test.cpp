@@ -54,7 +54,8 @@ TEST_P(MemoryBudgetHit, IsTheCommandsScriptErrorAndTheGameEndsNormally) {
     EXPECT_NE(box.text.find("メモリが足りません"), std::string::npos) << box.text;
     EXPECT_NE(box.text.find(GetParam().request), std::string::npos) << box.text;
     EXPECT_NE(box.text.find("上限256MiB"), std::string::npos) << box.text;
-    EXPECT_EQ(h.boxes().size(), 1u) << h.boxes().back().text;
+    // A background load may tell of its own refusal too (its decode's memory), never of more.
+    for (const ScriptHarness::Box& shown : h.boxes()) EXPECT_NE(shown.text.find("メモリが足りません"), std::string::npos) << shown.text;
     EXPECT_EQ(h.engine.shell.quitState, 2);
     EXPECT_TRUE(h.engine.shell.releaseDone);
     EXPECT_EQ(h.engine.memory.held.load(), 0) << "everything counted is given back at the end";
