@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <iterator>
 #include <random>
 
 #include "platform/cp932.h"
@@ -162,10 +161,5 @@ std::vector<ScriptHarness::Box> ScriptHarness::boxes() const {
 }
 
 std::string ScriptHarness::cp932(std::string_view utf8) { return platform::utf8ToCp932(utf8).value_or(""); }
-
-std::string ScriptHarness::fileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 }  // namespace vela::testing

@@ -76,8 +76,6 @@ public:
 
     // A UTF-8 text in code page 932 (for comparing with script strings).
     static std::string cp932(std::string_view utf8);
-    // A file's bytes ("" when it cannot be read).
-    static std::string fileBytes(const std::filesystem::path& path);
 
     platform::HeadlessPlatform platform;
     Engine engine;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "script_harness.h"
+#include "test_files.h"
 
 namespace vela::testing {
 namespace {
@@ -59,7 +60,7 @@ TEST_P(MemoryBudgetHit, IsTheCommandsScriptErrorAndTheGameEndsNormally) {
     EXPECT_EQ(h.engine.shell.quitState, 2);
     EXPECT_TRUE(h.engine.shell.releaseDone);
     EXPECT_EQ(h.engine.memory.held.load(), 0) << "everything counted is given back at the end";
-    std::string log = ScriptHarness::fileBytes(h.gameFolder / "save" / "vela_error.log");
+    std::string log = readFile(h.gameFolder / "save" / "vela_error.log");
     EXPECT_NE(log.find(ScriptHarness::cp932("ゲームを終了しました")), std::string::npos);
 }
 

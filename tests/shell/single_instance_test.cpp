@@ -3,6 +3,8 @@
 // blocks nothing, and the next start finds its running marker.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +37,7 @@ public:
             .write(reinterpret_cast<const char*>(script.code.data()), static_cast<std::streamsize>(script.code.size()));
     }
     ~InstanceGame() {
-        for (const std::string& pid : started) std::system(("kill -9 " + pid + " 2>/dev/null").c_str());
+        for (const std::string& pid : started) ::kill(static_cast<pid_t>(std::atoi(pid.c_str())), SIGKILL);  // any left running
         fs::remove_all(root);
     }
 

@@ -16,6 +16,7 @@
 
 #include "script_harness.h"
 #include "shell/error_log.h"
+#include "test_files.h"
 
 extern char** environ;
 
@@ -64,10 +65,10 @@ TEST_P(StopSignal, EndsAGameNormally) {
 
     auto deadline = std::chrono::steady_clock::now() + kPatience;
     const std::string started = ScriptHarness::cp932("ゲームを開始します");
-    while (ScriptHarness::fileBytes(log).find(started) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while (readFile(log).find(started) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_NE(ScriptHarness::fileBytes(log).find(started), std::string::npos) << "the game did not start";
+    ASSERT_NE(readFile(log).find(started), std::string::npos) << "the game did not start";
     for (int signal : GetParam().signals) {
         kill(child, signal);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -84,7 +85,7 @@ TEST_P(StopSignal, EndsAGameNormally) {
     }
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(ScriptHarness::fileBytes(log).find(ScriptHarness::cp932("ゲームを終了しました")), std::string::npos) << ScriptHarness::fileBytes(log);
+    EXPECT_NE(readFile(log).find(ScriptHarness::cp932("ゲームを終了しました")), std::string::npos) << readFile(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
