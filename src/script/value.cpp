@@ -9,9 +9,11 @@ namespace vela {
 
 namespace {
 
-// Which cells are in the free list.
+// Which cells are free: those in the free list, and those that left it (beyond a shrunken
+// pool) or never were in it, which are VT_UNUSED; a cell in use never is (takeCell).
 std::vector<bool> freeCells(const ValuePool& pool) {
     std::vector<bool> isFree(pool.cells.size(), false);
+    for (const Value* cell : pool.cells) isFree[static_cast<size_t>(cell->cellIndex)] = cell->type == VT_UNUSED;
     for (const Value* cell = pool.freeHead; cell; cell = cell->nextFree) {
         isFree[static_cast<size_t>(cell->cellIndex)] = true;
     }
@@ -40,6 +42,7 @@ bool makePool(ValuePool& pool, int32_t capacity) {
     }
     pool.capacity = capacity;
     pool.freeHead = nullptr;
+    pool.usedFree = 0;  // every free cell is made VT_UNUSED below
     Value** link = &pool.freeHead;
     for (int32_t i = 0; i < static_cast<int32_t>(pool.cells.size()); ++i) {
         if (!isFree[static_cast<size_t>(i)]) continue;
@@ -84,17 +87,20 @@ void freePool(ValuePool& pool) {
 
 namespace {
 
-// A body whose length is `length`, with `length` + 1 bytes of block (room for a zero after
-// an exact string's bytes).
+// The body and its bytes in one block (the bytes right after the body): one allocation
+// and one release per string, the commonest heap work of scripts. The block has room for a
+// zero after the `length` bytes (an exact string's bytes are followed by one).
 StringData* allocateString(MemoryBudget* budget, uint32_t length) {
     if (length > kMaxStringLength) return nullptr;
     if (!reserveForScript(budget, stringCharge(length), "string")) return nullptr;
-    auto* text = static_cast<char*>(std::malloc(size_t{length} + 1));
-    auto* string = text ? new (std::nothrow) StringData{text, length} : nullptr;
-    if (!string) {
-        std::free(text);
+    void* block = std::malloc(sizeof(StringData) + size_t{length} + 1);
+    if (!block) {
         releaseMemory(budget, stringCharge(length));
+        return nullptr;
     }
+    auto* string = new (block) StringData{};
+    string->text = reinterpret_cast<char*>(string + 1);
+    string->length = length;
     return string;
 }
 
@@ -106,6 +112,16 @@ StringData* makeString(MemoryBudget* budget, std::string_view bytes) {
     if (!string) return nullptr;
     if (!bytes.empty()) std::memcpy(string->text, bytes.data(), bytes.size());
     string->text[bytes.size()] = '\0';
+    return string;
+}
+
+StringData* joinStrings(MemoryBudget* budget, std::string_view first, std::string_view second) {
+    if (first.size() >= kMaxStringLength || second.size() >= kMaxStringLength - first.size()) return nullptr;
+    StringData* string = allocateString(budget, static_cast<uint32_t>(first.size() + second.size() + 1));
+    if (!string) return nullptr;
+    if (!first.empty()) std::memcpy(string->text, first.data(), first.size());
+    if (!second.empty()) std::memcpy(string->text + first.size(), second.data(), second.size());
+    string->text[first.size() + second.size()] = '\0';
     return string;
 }
 
@@ -130,8 +146,8 @@ StringData* copyString(MemoryBudget* budget, const StringData& source) {
 void freeString(MemoryBudget* budget, StringData* string) {
     if (!string) return;
     releaseMemory(budget, stringCharge(string->length));
-    std::free(string->text);
-    delete string;
+    string->~StringData();
+    std::free(string);
 }
 
 std::string_view stringText(const StringData* string) {
