@@ -30,6 +30,8 @@ struct ShellState {
     int32_t closeMode = kCloseConfirms;
     bool closeRequested = false;
     BusyPump busyPump;  // the hand-over of a task that runs without waiting
+    // A box or dialog is up over the full-screen Direct3D screen: painting shows the placeholder.
+    bool boxShowing = false;
     InputState input;
 
     int32_t cpuClockKHz = 33000;  // the processor's clock; this value until measured
@@ -59,6 +61,7 @@ struct ShellState {
     // has gone past the settings.
     int32_t configState = 0;
     uint32_t dxVersion = 0, dxRevision = 0;  // the DirectX probe's answer
+    std::string discImage;  // a disc image or folder the command line names as the disc; empty none
 
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error
@@ -67,6 +70,8 @@ struct ShellState {
     InputReplay replay;   // events played into the window as the run goes
     TextStream textStream;  // the text shown, for reading tools; off unless asked for
     PlayerSettings playerSettings;  // this game's settings of the player, read at start-up
+    bool startWithoutSettings = false;  // --start: the settings dialog's start button, unseen
+    bool quitInSettings = false;        // the settings dialog was quit: the run ends at once
 };
 
 }  // namespace vela

@@ -17,6 +17,7 @@
 #include "shell/input_devices.h"
 #include "shell/main_loop.h"
 #include "shell/processor_clock.h"
+#include "shell/settings_dialog.h"
 #include "shell/window.h"
 #include "text/font_choice.h"
 
@@ -92,8 +93,14 @@ StartupResult startGame(Engine& engine, const std::vector<std::string>& gameToke
     if (shell.singleInstance && (shell.configState == 2 || engine.platform.events().shiftHeld())) {
         showPreviousRunWarning(engine);
     }
-    // The settings dialog takes its place here; start-up goes on as if the game was started from it.
     if (shell.gdiChosen) display.dxFlag = 0;  // the player chose GDI on the command line
+    // The settings dialog; quitting it ends the run at once, before any window.
+    if (settingsDialog(engine, DirectXProbeAnswer{shell.dxVersion, shell.dxRevision}, !shell.startWithoutSettings) ==
+        kSettingsQuit) {
+        shell.quitInSettings = true;
+        instance.release();
+        return {StartupNext::ExitNow, kExitNormal};
+    }
     if (display.dxFlag <= 0) display.d3dFlag = 0;
     shell.configState = 1;
     releaseHeldKeys(engine);  // keys the player still holds from the settings dialog

@@ -1,6 +1,7 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
+//        [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]
 //        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [--memory-budget MB]
 //        [-cd NAME] [-v N] [-w]
 #include <cstdint>
@@ -31,6 +32,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
+    "            [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]\n"
     "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak]\n"
     "            [--memory-budget MB] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
@@ -44,6 +46,10 @@ constexpr const char* kUsage =
     "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
     "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
     "  --trace          print every command a task runs to standard error\n"
+    "  --start          start the game without the settings dialog, as if its start button were pressed\n"
+    "  --dialog-pictures DIR  headless: write every dialog and message box as DIR/NN.png\n"
+    "  --soundfont F    play MIDI music with the SoundFont F (default: the system's General MIDI one)\n"
+    "  --disc D         use the disc image (a .cue sheet and its BIN, or .iso) or folder D as the game disc\n"
     "  --allow-outside-folders  let the game name files outside its game, save and disc folders\n"
     "                   (for the rare game that needs it: a game folder from a stranger could then\n"
     "                   read or replace any of your files)\n"
@@ -61,6 +67,7 @@ struct CommandLine {
     bool headless = false;
     bool virtualClock = false;
     bool trace = false;
+    bool start = false;
     bool allowOutsideFolders = false;
     long long runMs = -1;
     long long scale = 0;
@@ -72,6 +79,9 @@ struct CommandLine {
     std::string textHook;    // empty: none
     bool textClipboard = false;
     bool speak = false;
+    std::string dialogPictures;  // empty: none
+    std::string soundFont;   // empty: the system's
+    std::string disc;        // empty: the mounted media
     std::vector<std::string> gameTokens;
 };
 
@@ -133,6 +143,11 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             line.virtualClock = true;
         } else if (argument == "--trace") {
             line.trace = true;
+        } else if (argument == "--start") {
+            line.start = true;
+        } else if (argument == "--dialog-pictures") {
+            if (!needsValue("--dialog-pictures")) return false;
+            line.dialogPictures = argv[++i];
         } else if (argument == "--allow-outside-folders") {
             line.allowOutsideFolders = true;
         } else if (argument == "--run-ms") {
@@ -179,6 +194,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (argument == "--audio-out") {
             if (!needsValue("--audio-out")) return false;
             line.audioOut = argv[++i];
+        } else if (argument == "--soundfont") {
+            if (!needsValue("--soundfont")) return false;
+            line.soundFont = argv[++i];
+        } else if (argument == "--disc") {
+            if (!needsValue("--disc")) return false;
+            line.disc = argv[++i];
         } else if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -256,6 +277,27 @@ int main(int argc, char** argv) {
     if (!line.screenshot.empty()) line.screenshot = std::filesystem::absolute(line.screenshot, error).string();
     if (!line.audioOut.empty()) line.audioOut = std::filesystem::absolute(line.audioOut, error).string();
     line.textHook = absoluteHookTarget(line.textHook);
+    if (!line.dialogPictures.empty()) {
+        line.dialogPictures = std::filesystem::absolute(line.dialogPictures, error).string();
+        if (!std::filesystem::is_directory(line.dialogPictures, error)) {
+            std::fprintf(stderr, "vela: the dialog picture folder '%s' does not exist\n", line.dialogPictures.c_str());
+            return 1;
+        }
+    }
+    if (!line.soundFont.empty()) {
+        line.soundFont = std::filesystem::absolute(line.soundFont, error).string();
+        if (!std::filesystem::is_regular_file(line.soundFont, error)) {
+            std::fprintf(stderr, "vela: the SoundFont '%s' is not a file\n", line.soundFont.c_str());
+            return 1;
+        }
+    }
+    if (!line.disc.empty()) {
+        line.disc = std::filesystem::absolute(line.disc, error).string();
+        if (!std::filesystem::exists(line.disc, error)) {
+            std::fprintf(stderr, "vela: the disc '%s' does not exist\n", line.disc.c_str());
+            return 1;
+        }
+    }
     std::filesystem::current_path(folder, error);
 
     std::unique_ptr<vela::platform::SdlPlatform> window;
@@ -267,17 +309,22 @@ int main(int argc, char** argv) {
     vela::platform::HeadlessOptions options;
     options.virtualClock = line.virtualClock;
     options.audioOut = window ? std::string() : line.audioOut;  // the sound of a window is heard
+    options.dialogPictures = line.dialogPictures;
     vela::platform::HeadlessPlatform headless(options);
+    headless.headlessDialogs().input.assign(replay.dialogInput.begin(), replay.dialogInput.end());
     vela::platform::Platform& platform = window ? static_cast<vela::platform::Platform&>(*window) : headless;
     if (!window && !headless.headlessSound().wavFileWritable()) {
         std::fprintf(stderr, "vela: cannot write the sound file '%s'\n", line.audioOut.c_str());
         return 1;
     }
 
+    platform.midi().setSoundFont(line.soundFont);
     vela::platform::installStopSignals();  // SIGTERM, SIGHUP and a second Ctrl+C end the game normally
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
+    engine.shell.discImage = line.disc;
     engine.shell.trace = line.trace;
+    engine.shell.startWithoutSettings = line.start;
     engine.resource.mayLeaveFolders = line.allowOutsideFolders;
     engine.shell.runMs = line.runMs;
     engine.memory.limit = line.memoryBudgetMb << 20;
@@ -286,7 +333,8 @@ int main(int argc, char** argv) {
     engine.shell.gdiChosen = line.gdi;
     if (!openTextOutputs(engine.shell.textStream, line, window != nullptr)) return 1;
     int status = vela::runGame(engine, line.gameTokens);
-    if (!line.screenshot.empty()) {
+    // Quitting the settings dialog ends the program at once: there is no screen to write.
+    if (!line.screenshot.empty() && !engine.shell.quitInSettings) {
         std::vector<uint32_t> pixels;
         int32_t width = 0, height = 0;
         platform.display().shownImage(pixels, width, height);

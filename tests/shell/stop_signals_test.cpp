@@ -1,5 +1,6 @@
 // The player's system can always stop a game: SIGTERM, SIGHUP and Ctrl+C end the vela
-// program through the game's normal end, with its last log entry and exit status 0.
+// program through the game's normal end, with its last log entry and exit status 0, whether
+// the game waits or runs without waiting.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -28,9 +29,12 @@ constexpr auto kPatience = std::chrono::seconds(20);
 
 // Waits a tenth of a second at a time, for ever.
 constexpr const char* kWaitsForEver = "again: int 100\ncmd wait\nlab again\ncmd goto\n";
+// Jumps back for ever without waiting: only the interpreter's hand-over to the message pump
+// lets a signal reach it.
+constexpr const char* kNeverWaits = "again: lab again\ncmd goto\n";
 // Leaves closing to itself and waits until it is asked to close.
 constexpr const char* kClosesWhenAsked =
-    "int 2\ncmd closemode\nop ;\nagain: int 100\ncmd wait\nlab again\nint 0\ncmd closemode\ncmd ifgoto\ncmd end\n";
+    "var 1\nint 2\ncmd closemode\nop =\nop ;\nagain: int 100\ncmd wait\nlab again\nint 0\ncmd closemode\ncmd ifgoto\ncmd end\n";
 
 struct StopCase {
     const char* name;
@@ -92,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
                          ::testing::Values(StopCase{"terminate", kWaitsForEver, {SIGTERM}},
                                            StopCase{"hang_up", kWaitsForEver, {SIGHUP}},
                                            StopCase{"interrupt_twice", kWaitsForEver, {SIGINT, SIGINT}},
+                                           StopCase{"terminate_busy", kNeverWaits, {SIGTERM}},
+                                           StopCase{"interrupt_twice_busy", kNeverWaits, {SIGINT, SIGINT}},
                                            // The first Ctrl+C is the close request of a game that handles it.
                                            StopCase{"interrupt_asks_the_game", kClosesWhenAsked, {SIGINT}}),
                          CaseName());
