@@ -49,6 +49,7 @@ struct ShellState {
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
+    int32_t firstScreenMode = -1;  // the player's choice over the stored screen mode; -1 none
     InputReplay replay;   // events played into the window as the run goes
     PlayerSettings playerSettings;  // this game's settings of the player, read at start-up
 };

@@ -66,6 +66,7 @@ bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
     logInformation(engine, Msg::Started);
     applyGameOptions(engine, gameTokens);
     // The game strings, the registry values and the configuration file take their place here.
+    if (shell.firstScreenMode >= 0) engine.scene.display.windowModeSetting = shell.firstScreenMode;
     chooseStartupFont(engine);  // the default text font when the configuration names none
     detectProcessor(engine);
     // Making the dissolve's permutation draws from the generator the scripts' random numbers use.

@@ -1,7 +1,4 @@
-// The vela program: plays a game folder.
-//   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
-//        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
-//        [-cd NAME] [-v N] [-w]
+// The vela program: plays a game folder (`vela --help` lists its options).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,109 +16,11 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/png_image.h"
 #include "platform/sdl/sdl_platform.h"
+#include "shell/command_line.h"
 #include "shell/input_replay.h"
 #include "shell/startup.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
-    "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [-cd NAME] [-v N] [-w]\n"
-    "  --game DIR       the game folder (default: the current folder)\n"
-    "  --headless       no window; message boxes go to standard error and take their default answer\n"
-    "                   (also taken when no display can be reached)\n"
-    "  --virtual-clock  time moves only when the game waits: fast, repeatable runs\n"
-    "  --run-ms N       end the run normally once the clock has passed N milliseconds\n"
-    "  --screenshot F   write the screen as it was last shown to the PNG file F at the end\n"
-    "  --input F        play the timed mouse and key events of the file F into the window\n"
-    "  --audio-out F    headless: write the sound the game plays to the WAV file F\n"
-    "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
-    "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
-    "  --trace          print every command a task runs to standard error\n"
-    "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
-
-struct CommandLine {
-    std::string gameFolder = ".";
-    bool headless = false;
-    bool virtualClock = false;
-    bool trace = false;
-    long long runMs = -1;
-    long long scale = 0;
-    bool gdi = false;
-    std::string screenshot;  // empty: none
-    std::string input;       // empty: none
-    std::string audioOut;    // empty: none
-    std::vector<std::string> gameTokens;
-};
-
-bool parseNumber(std::string_view text, long long& number) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    std::string copy(text);
-    number = std::strtoll(copy.c_str(), &end, 10);
-    return end && *end == '\0' && number >= 0;
-}
-
-// False (with a message) for a malformed command line.
-bool parseCommandLine(int argc, char** argv, CommandLine& line) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        auto needsValue = [&](const char* option) {
-            if (i + 1 < argc) return true;
-            std::fprintf(stderr, "vela: %s needs a value\n", option);
-            return false;
-        };
-        if (argument == "--game") {
-            if (!needsValue("--game")) return false;
-            line.gameFolder = argv[++i];
-        } else if (argument == "--headless") {
-            line.headless = true;
-        } else if (argument == "--virtual-clock") {
-            line.virtualClock = true;
-        } else if (argument == "--trace") {
-            line.trace = true;
-        } else if (argument == "--run-ms") {
-            if (!needsValue("--run-ms")) return false;
-            if (!parseNumber(argv[++i], line.runMs)) {
-                std::fprintf(stderr, "vela: --run-ms takes a whole number of milliseconds, not '%s'\n", argv[i]);
-                return false;
-            }
-        } else if (argument == "--scale") {
-            if (!needsValue("--scale")) return false;
-            if (!parseNumber(argv[++i], line.scale) || line.scale < 1 || line.scale > 16) {
-                std::fprintf(stderr, "vela: --scale takes a whole factor from 1 to 16, not '%s'\n", argv[i]);
-                return false;
-            }
-        } else if (argument == "--display") {
-            if (!needsValue("--display")) return false;
-            std::string_view backEnd = argv[++i];
-            if (backEnd != "gdi" && backEnd != "directdraw") {
-                std::fprintf(stderr, "vela: --display takes gdi or directdraw, not '%s'\n", argv[i]);
-                return false;
-            }
-            line.gdi = backEnd == "gdi";
-        } else if (argument == "--screenshot") {
-            if (!needsValue("--screenshot")) return false;
-            line.screenshot = argv[++i];
-        } else if (argument == "--input") {
-            if (!needsValue("--input")) return false;
-            line.input = argv[++i];
-        } else if (argument == "--audio-out") {
-            if (!needsValue("--audio-out")) return false;
-            line.audioOut = argv[++i];
-        } else if (argument == "--help" || argument == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        } else if (argument.substr(0, 2) == "--") {
-            std::fprintf(stderr, "vela: unknown option '%s'\n", argv[i]);
-            return false;
-        } else {
-            line.gameTokens.emplace_back(argument);
-        }
-    }
-    return true;
-}
 
 // Reads and parses the replay file; false with a message.
 bool loadReplay(const std::string& path, vela::InputReplay& replay) {
@@ -166,17 +65,21 @@ bool writeScreenshot(const std::vector<uint32_t>& pixels, int32_t width, int32_t
 }  // namespace
 
 int main(int argc, char** argv) {
-    CommandLine line;
-    if (!parseCommandLine(argc, argv, line)) {
-        std::fputs(kUsage, stderr);
-        return 2;
+    vela::CommandLine line;
+    std::string problem;
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    switch (vela::parseCommandLine(arguments, line, problem)) {
+        case vela::CommandLineOutcome::Help: std::fputs(vela::usageText().c_str(), stdout); return 0;
+        case vela::CommandLineOutcome::Version: std::fputs(vela::versionText().c_str(), stdout); return 0;
+        case vela::CommandLineOutcome::Error: std::fprintf(stderr, "vela: %s\n", problem.c_str()); return 2;
+        case vela::CommandLineOutcome::Run: break;
     }
     if (!vela::platform::codePage932Available()) {
         std::fprintf(stderr, "vela: %s", vela::platform::kNoCodePage932);
         return 1;
     }
     std::error_code error;
-    std::filesystem::path folder = std::filesystem::absolute(line.gameFolder, error);
+    std::filesystem::path folder = std::filesystem::absolute(line.gameFolder.empty() ? std::filesystem::path(".") : std::filesystem::path(line.gameFolder), error);
     if (error || !std::filesystem::is_directory(folder, error)) {
         std::fprintf(stderr, "vela: the game folder '%s' does not exist\n", line.gameFolder.c_str());
         return 1;
@@ -191,7 +94,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vela::platform::SdlPlatform> window;
     if (!line.headless) {
         std::string why;
-        window = vela::platform::SdlPlatform::open(vela::platform::SdlWindowOptions{static_cast<int32_t>(line.scale)}, why);
+        window = vela::platform::SdlPlatform::open(vela::platform::SdlWindowOptions{line.scale}, why);
         if (!window) std::fprintf(stderr, "vela: no display can be reached (%s); playing headless\n", why.c_str());
     }
     vela::platform::HeadlessOptions options;
@@ -209,6 +112,7 @@ int main(int argc, char** argv) {
     engine.shell.exeFolder = folder.string();
     engine.shell.trace = line.trace;
     engine.shell.runMs = line.runMs;
+    engine.shell.firstScreenMode = line.firstScreenMode;
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
     if (line.gdi) engine.scene.display.dxFlag = 0;
