@@ -17,6 +17,7 @@
 #include "platform/png_image.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/command_line.h"
+#include "shell/game_check.h"
 #include "shell/input_replay.h"
 #include "shell/startup.h"
 
@@ -59,6 +60,17 @@ bool writeScreenshot(const std::vector<uint32_t>& pixels, int32_t width, int32_t
         std::fprintf(stderr, "vela: cannot write the screenshot '%s'\n", path.c_str());
         return false;
     }
+    return true;
+}
+
+// A folder that is no game is refused before anything starts: on standard error and, for a
+// player who started vela from the desktop, in a box.
+bool refuseNonGame(vela::Engine& engine, const std::string& folder, bool boxToo) {
+    if (vela::findFirstScript(engine) != vela::FirstScriptPlace::Missing) return false;
+    std::string message = vela::notAGameMessage(engine, folder);
+    std::fprintf(stderr, "vela: %s\n", message.c_str());
+    std::string text = vela::platform::utf8ToCp932(message).value_or(message);
+    if (boxToo) engine.platform.dialogs().messageBox({.text = text, .caption = "vela", .icon = vela::platform::BoxIcon::Stop});
     return true;
 }
 
@@ -116,6 +128,7 @@ int main(int argc, char** argv) {
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
     if (line.gdi) engine.scene.display.dxFlag = 0;
+    if (refuseNonGame(engine, line.gameFolder.empty() ? folder.string() : line.gameFolder, window != nullptr)) return 1;
     int status = vela::runGame(engine, line.gameTokens);
     if (!line.screenshot.empty()) {
         std::vector<uint32_t> pixels;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "tools/game_tool.h"
 #include "tools/image_tool.h"
 #include "tools/pack_tool.h"
 #include "tools/save_tool.h"
@@ -20,6 +21,7 @@ constexpr std::array kToolCommands = {
     ToolCommand{"pack", vela::tools::kPackToolUsage, vela::tools::runPackTool},
     ToolCommand{"save", vela::tools::kSaveToolUsage, vela::tools::runSaveTool},
     ToolCommand{"image", vela::tools::kImageToolUsage, vela::tools::runImageTool},
+    ToolCommand{"game", vela::tools::kGameToolUsage, vela::tools::runGameTool},
 };
 
 void printUsage(std::ostream& out) {
