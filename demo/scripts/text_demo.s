@@ -9,6 +9,8 @@
 ; It draws into a frame of its own, shows it as a sprite above the others, and ends after
 ; the player presses Enter (or after 30 seconds without it), greeting the name typed.
 
+.var typing_name 104        ; the main script's global: 1 while the keys typed are this piece's
+
         var page            ; the sky, with everything drawn into it
         int -1
         int 0
@@ -155,6 +157,10 @@
         cmd gettime
         op =
         op ;
+        var typing_name
+        int 1
+        op =
+        op ;
         cmd keyclear
         cmd imeon
         int 56
@@ -195,6 +201,19 @@ no_char:
         cmd goto
 
 typed:  cmd imeoff
+let_go: lab released        ; the Enter that ended the name is still this piece's: the title
+        int 0x10D           ; reads keys again once it is let go
+        cmd key
+        cmd ifgoto
+        int 16
+        cmd wait
+        lab let_go
+        cmd goto
+released:
+        var typing_name
+        int 0
+        op =
+        op ;
         var greeting
         str "{$name}さん、ようこそ！"
         op =
