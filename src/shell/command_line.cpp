@@ -78,6 +78,8 @@ constexpr OptionSpec kOptions[] = {
      [](CommandLine& line, std::string_view value, std::string&) { return line.input = value, true; }},
     {"--audio-out", "FILE", "headless: write the sound the game plays to the WAV file FILE",
      [](CommandLine& line, std::string_view value, std::string&) { return line.audioOut = value, true; }},
+    {"--verbose", "", "also print each entry of the error log to standard error",
+     [](CommandLine& line, std::string_view, std::string&) { return line.verbose = true, true; }},
     {"--trace", "", "print every command a task runs to standard error",
      [](CommandLine& line, std::string_view, std::string&) { return line.trace = true, true; }},
 };

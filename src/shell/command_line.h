@@ -16,6 +16,7 @@ struct CommandLine {
     bool headless = false;
     bool virtualClock = false;
     bool trace = false;
+    bool verbose = false;  // the error log's entries also go to standard error
     int64_t runMs = -1;          // -1: no limit
     int32_t scale = 0;           // 0: the largest whole factor that fits
     bool gdi = false;

@@ -48,6 +48,8 @@ struct ShellState {
 
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error
+    bool verboseLog = false;   // copy each entry of the error log to standard error
+    bool keepErrorLog = true;  // false: entries are dropped (the tools' look at a game)
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
     int32_t firstScreenMode = -1;  // the player's choice over the stored screen mode; -1 none
     InputReplay replay;   // events played into the window as the run goes

@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
     engine.shell.trace = line.trace;
+    engine.shell.verboseLog = line.verbose;
     engine.shell.runMs = line.runMs;
     engine.shell.firstScreenMode = line.firstScreenMode;
     engine.shell.replay = std::move(replay);
