@@ -123,6 +123,9 @@ public:
     virtual void finish() = 0;
 };
 
+// The player's volume at which the game's mix reaches the output unchanged.
+inline constexpr int32_t kFullPlayerVolume = 100;
+
 class SoundDevice {
 public:
     virtual ~SoundDevice() = default;
@@ -137,6 +140,9 @@ public:
     virtual SoundResult createBuffer(const BufferDescription& description, std::unique_ptr<SoundBuffer>& buffer) = 0;
     // The timer of one streaming thread, made before the thread starts.
     virtual std::unique_ptr<StreamTimer> makeStreamTimer() = 0;
+    // The player's volume over the whole output, 0 to kFullPlayerVolume, beneath the game's
+    // own levels: no game can read or change it.
+    virtual void setPlayerVolume(int32_t percent) = 0;
 };
 
 }  // namespace vela::platform

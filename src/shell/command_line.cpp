@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "shell/player_controls.h"
+
 namespace vela {
 
 namespace {
@@ -162,6 +164,7 @@ std::string usageText() {
             "  --help              print this text and stop\n"
             "  -cd NAME, -v N, -w  the game's own options: the file that identifies its disc,\n"
             "                      the value cells of its scripts, a second copy allowed\n";
+    text += "\nthe player's keys, which no game sees:\n" + playerKeysHelp();
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include "script/value.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
+#include "shell/player_control_state.h"
 #include "shell/player_settings.h"
 
 namespace vela {
@@ -54,6 +55,13 @@ struct ShellState {
     int32_t firstScreenMode = -1;  // the player's choice over the stored screen mode; -1 none
     InputReplay replay;   // events played into the window as the run goes
     PlayerSettings playerSettings;  // this game's settings of the player, read at start-up
+    PlayerControlState player;      // the player's own keys, which no game sees
+
+    // The game clock's pace: it runs clockSpeed times as fast as the host's clock, counted
+    // from the host's and the game clock's times where the pace last changed.
+    int32_t clockSpeed = 1;
+    int64_t clockBaseHostMs = 0;
+    int64_t clockBaseGameMs = 0;
 };
 
 }  // namespace vela

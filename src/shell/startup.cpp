@@ -11,6 +11,7 @@
 #include "shell/error_log.h"
 #include "shell/input_devices.h"
 #include "shell/main_loop.h"
+#include "shell/player_controls.h"
 #include "shell/window.h"
 #include "text/font_choice.h"
 
@@ -63,6 +64,7 @@ bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
     shell.installFolder = shell.exeFolder;
     shell.playerSettings =
         loadPlayerSettings(playerSettingsPath(engine.platform.files().userConfigFolder(), shell.exeFolder));
+    applyPlayerVolume(engine);
     logInformation(engine, Msg::Started);
     applyGameOptions(engine, gameTokens);
     // The game strings, the registry values and the configuration file take their place here.

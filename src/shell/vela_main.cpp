@@ -14,11 +14,11 @@
 #include "engine.h"
 #include "platform/cp932.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/png_image.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/command_line.h"
 #include "shell/game_check.h"
 #include "shell/input_replay.h"
+#include "shell/screenshot.h"
 #include "shell/startup.h"
 
 namespace {
@@ -36,28 +36,6 @@ bool loadReplay(const std::string& path, vela::InputReplay& replay) {
     std::string reason;
     if (!vela::parseInputReplay(text.str(), replay, reason)) {
         std::fprintf(stderr, "vela: %s: %s\n", path.c_str(), reason.c_str());
-        return false;
-    }
-    return true;
-}
-
-// Writes the picture (0x00RRGGBB, top row first) as a PNG; false with a message.
-bool writeScreenshot(const std::vector<uint32_t>& pixels, int32_t width, int32_t height, const std::string& path) {
-    if (pixels.empty()) {
-        std::fprintf(stderr, "vela: the game showed no screen; no screenshot written to '%s'\n", path.c_str());
-        return false;
-    }
-    vela::platform::RgbaImage image{width, height, {}};
-    image.rgba.reserve(pixels.size() * 4);
-    for (uint32_t pixel : pixels) {
-        image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
-                                             static_cast<uint8_t>(pixel), 0xFF});
-    }
-    vela::platform::PngWriteResult png = vela::platform::writePng(image, vela::platform::kPngDefaultCompression);
-    std::ofstream file(path, std::ios::binary);
-    if (png.ok) file.write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
-    if (!png.ok || !file.flush()) {
-        std::fprintf(stderr, "vela: cannot write the screenshot '%s'\n", path.c_str());
         return false;
     }
     return true;
@@ -132,10 +110,11 @@ int main(int argc, char** argv) {
     if (refuseNonGame(engine, line.gameFolder.empty() ? folder.string() : line.gameFolder, window != nullptr)) return 1;
     int status = vela::runGame(engine, line.gameTokens);
     if (!line.screenshot.empty()) {
-        std::vector<uint32_t> pixels;
-        int32_t width = 0, height = 0;
-        platform.display().shownImage(pixels, width, height);
-        if (!writeScreenshot(pixels, width, height, line.screenshot) && status == 0) status = 1;
+        problem.clear();
+        if (!vela::writeScreenshot(platform.display(), line.screenshot, problem)) {
+            std::fprintf(stderr, "vela: %s\n", problem.c_str());
+            if (status == 0) status = 1;
+        }
     }
     return status;
 }

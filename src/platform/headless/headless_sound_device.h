@@ -46,6 +46,7 @@ public:
     void close() override;
     SoundResult createBuffer(const BufferDescription& description, std::unique_ptr<SoundBuffer>& buffer) override;
     std::unique_ptr<StreamTimer> makeStreamTimer() override;
+    void setPlayerVolume(int32_t percent) override { mixer_.setPlayerVolume(percent); }
 
     // For tests: the step of bringing the device up that fails (1 to 4, 0 none) and how.
     int32_t failingStep = 0;

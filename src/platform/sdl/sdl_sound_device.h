@@ -24,6 +24,7 @@ public:
     void close() override;
     SoundResult createBuffer(const BufferDescription& description, std::unique_ptr<SoundBuffer>& buffer) override;
     std::unique_ptr<StreamTimer> makeStreamTimer() override;
+    void setPlayerVolume(int32_t percent) override { mixer_.setPlayerVolume(percent); }
 
 private:
     static void fill(void* device, uint8_t* stream, int bytes);
