@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/screen_scaling.h"
 #include "shell/player_controls.h"
 
 namespace vela {
@@ -56,6 +57,14 @@ constexpr OptionSpec kOptions[] = {
              return refuse(error, "--scale", "a whole factor from 1 to 16", value);
          }
          line.scale = static_cast<int32_t>(scale);
+         return true;
+     }},
+    {"--scaling", "KIND", "a full screen of no whole factor: nearest (whole factors, black borders) or\n"
+                          "sharp-bilinear (whole factor, then smooth to fill it; the default);\n"
+                          "remembered for the game",
+     [](CommandLine& line, std::string_view value, std::string& error) {
+         if (!platform::screenFilterNamed(value)) return refuse(error, "--scaling", "nearest or sharp-bilinear", value);
+         line.scaling = value;
          return true;
      }},
     {"--display", "BACKEND", "show the screen through gdi or directdraw (default directdraw)",

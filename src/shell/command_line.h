@@ -21,6 +21,7 @@ struct CommandLine {
     int32_t scale = 0;           // 0: the largest whole factor that fits
     bool gdi = false;
     int32_t firstScreenMode = -1;  // -1 as the game last left it; 0 window; 1 full screen
+    std::string scaling;           // "nearest" or "sharp-bilinear"; empty: as last chosen for the game
     std::string screenshot;        // empty: none
     std::string input;             // empty: none
     std::string audioOut;          // empty: none

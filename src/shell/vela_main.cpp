@@ -14,9 +14,12 @@
 #include "engine.h"
 #include "platform/cp932.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/screen_scaling.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/system_files.h"
 #include "shell/command_line.h"
 #include "shell/game_check.h"
+#include "shell/player_settings.h"
 #include "shell/input_replay.h"
 #include "shell/screenshot.h"
 #include "shell/startup.h"
@@ -39,6 +42,22 @@ bool loadReplay(const std::string& path, vela::InputReplay& replay) {
         return false;
     }
     return true;
+}
+
+// The scaling filter: the one given, which is then remembered for the game, else the one
+// remembered.
+vela::platform::ScreenFilter chooseScreenFilter(const std::string& given, const std::string& gameFolder) {
+    vela::platform::SystemFiles files;
+    vela::PlayerSettings settings = vela::loadPlayerSettings(vela::playerSettingsPath(files.userConfigFolder(), gameFolder));
+    if (!given.empty()) {
+        vela::setPlayerSetting(settings, "scaling", given);
+        if (!vela::savePlayerSettings(files, settings)) {
+            std::fprintf(stderr, "vela: the scaling cannot be kept for the next run (%s cannot be written)\n",
+                         settings.filePath.c_str());
+        }
+    }
+    std::string name = vela::playerSetting(settings, "scaling", "sharp-bilinear");
+    return vela::platform::screenFilterNamed(name).value_or(vela::platform::ScreenFilter::SharpBilinear);
 }
 
 // A folder that is no game is refused before anything starts: on standard error and, for a
@@ -81,10 +100,11 @@ int main(int argc, char** argv) {
     if (!line.audioOut.empty()) line.audioOut = std::filesystem::absolute(line.audioOut, error).string();
     std::filesystem::current_path(folder, error);
 
+    vela::platform::ScreenFilter filter = chooseScreenFilter(line.scaling, folder.string());
     std::unique_ptr<vela::platform::SdlPlatform> window;
     if (!line.headless) {
         std::string why;
-        window = vela::platform::SdlPlatform::open(vela::platform::SdlWindowOptions{line.scale}, why);
+        window = vela::platform::SdlPlatform::open(vela::platform::SdlWindowOptions{line.scale, filter}, why);
         if (!window) std::fprintf(stderr, "vela: no display can be reached (%s); playing headless\n", why.c_str());
     }
     vela::platform::HeadlessOptions options;

@@ -18,6 +18,7 @@ namespace vela::platform {
 
 struct SdlWindowOptions {
     int32_t scale = 0;  // the window's magnification; 0: the largest whole factor that fits the desktop
+    ScreenFilter filter = ScreenFilter::SharpBilinear;  // for a full screen of no whole factor
 };
 
 class SdlScreenWindow final : public Window, public Display {
@@ -61,12 +62,17 @@ private:
     ScaledView view();
     void redraw();
     void drawPicture();  // the black border and the magnified screen, not yet presented
+    // The screen through the sharp-bilinear filter into `target`: on the card through a
+    // prescaled render target, else on the processor. False when neither can be made.
+    bool drawSharpBilinear(const ScaledView& shown, const SDL_Rect& target);
+    SDL_Texture* sizedTexture(SDL_Texture*& texture, int32_t width, int32_t height, int access);
 
     SdlWindowOptions options_;
     std::deque<Event>& engineEvents_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* prescaled_ = nullptr;  // the sharp-bilinear filter's whole-factor step
     std::string rendererName_;
     int32_t textureWidth_ = 0, textureHeight_ = 0;
     std::vector<uint32_t> shown_;  // the texture's pixels, top row first, kept for screenshots
