@@ -49,8 +49,10 @@ TEST(CommandLine, GameFolderAndOptions) {
 }
 
 TEST(CommandLine, ValuesAfterASpaceOrAnEqualsSign) {
-    Parsed spaced = parse({"--run-ms", "1500", "--scale", "3", "--display", "gdi", "--screenshot", "s.png", "--fullscreen"});
-    Parsed joined = parse({"--run-ms=1500", "--scale=3", "--display=gdi", "--screenshot=s.png", "--fullscreen"});
+    Parsed spaced = parse({"--run-ms", "1500", "--scale", "3", "--display", "gdi", "--screenshot", "s.png", "--fullscreen",
+                           "--scaling", "nearest", "--verbose"});
+    Parsed joined = parse({"--run-ms=1500", "--scale=3", "--display=gdi", "--screenshot=s.png", "--fullscreen",
+                           "--scaling=nearest", "--verbose"});
     for (const Parsed& parsed : {spaced, joined}) {
         ASSERT_EQ(parsed.outcome, CommandLineOutcome::Run) << parsed.error;
         EXPECT_EQ(parsed.line.runMs, 1500);
@@ -58,6 +60,8 @@ TEST(CommandLine, ValuesAfterASpaceOrAnEqualsSign) {
         EXPECT_TRUE(parsed.line.gdi);
         EXPECT_EQ(parsed.line.screenshot, "s.png");
         EXPECT_EQ(parsed.line.firstScreenMode, 1);
+        EXPECT_EQ(parsed.line.scaling, "nearest");
+        EXPECT_TRUE(parsed.line.verbose);
     }
     EXPECT_EQ(parse({"--fullscreen", "--window"}).line.firstScreenMode, 0) << "the last one holds";
 }
@@ -94,6 +98,7 @@ TEST(CommandLine, ErrorsNameTheProblemInOneLine) {
         {{"--run-ms", "-5"}, "--run-ms takes a whole number of milliseconds, not '-5'"},
         {{"--run-ms", "5s"}, "--run-ms takes a whole number of milliseconds, not '5s'"},
         {{"--display", "opengl"}, "--display takes gdi or directdraw, not 'opengl'"},
+        {{"--scaling=linear"}, "--scaling takes nearest or sharp-bilinear, not 'linear'"},
     };
     for (const Case& c : cases) {
         Parsed parsed = parse(c.arguments);
