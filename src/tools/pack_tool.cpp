@@ -38,15 +38,6 @@ int fail(std::ostream& err, const std::string& message) {
 
 std::string shownPath(const fs::path& path) { return "'" + path.string() + "'"; }
 
-bool existsOrIsLink(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
-int failExisting(std::ostream& err, const fs::path& path) {
-    return fail(err, shownPath(path) + " exists (use --force to overwrite)");
-}
-
 class Progress {
 public:
     Progress(std::ostream& err, const char* verb) : err_(err), verb_(verb) {}
@@ -121,7 +112,7 @@ int createArchive(const std::string& base, const fs::path& folder, bool force, s
     if (!fs::is_directory(folder, error)) return fail(err, shownPath(folder) + " is not a folder");
     const std::vector<fs::path> outputs{base + ".atm", base + ".nme", base + ".det"};
     for (const fs::path& output : outputs) {
-        if (!force && existsOrIsLink(output)) return failExisting(err, output);
+        if (outputTaken(output.string(), force, err)) return kExitFailure;
     }
     std::optional<std::vector<SourceFile>> files = listSourceFiles(folder, outputs, err);
     if (!files) return kExitFailure;
@@ -288,7 +279,7 @@ int extractArchive(const std::string& base, const fs::path& outFolder, bool forc
         fs::path target = outFolder / *relative;
         std::error_code error;
         if (fs::is_directory(fs::symlink_status(target, error))) return fail(err, shownPath(target) + " is a folder");
-        if (!force && existsOrIsLink(target)) return failExisting(err, target);
+        if (outputTaken(target.string(), force, err)) return kExitFailure;
         if (!targets.insert(target).second) {
             return fail(err, shownName + " is a second member for " + shownPath(target));
         }

@@ -76,11 +76,7 @@ std::optional<std::vector<uint8_t>> convert(const SaveToolRequest& request, cons
 int runSaveTool(std::span<const std::string_view> arguments, std::ostream& /*out*/, std::ostream& err) {
     std::optional<SaveToolRequest> request = parseRequest(arguments);
     if (!request) return kExitUsage;
-    std::error_code error;
-    if (!request->force && std::filesystem::exists(request->output, error)) {
-        err << "vela-tool: '" << request->output << "' exists; use --force to replace it\n";
-        return kExitFailure;
-    }
+    if (outputTaken(request->output, request->force, err)) return kExitFailure;
     std::optional<std::vector<uint8_t>> input = readWholeFile(request->input);
     if (!input) {
         err << "vela-tool: cannot read '" << request->input << "'\n";
