@@ -158,8 +158,9 @@ std::string usageText() {
     std::string text = "usage: vela [OPTIONS] [GAME_FOLDER]\n\nPlays the game in GAME_FOLDER (default: the current folder).\n\n";
     text += "options:\n";
     for (const OptionSpec& option : kOptions) {
-        std::string head = "  " + std::string(option.name);
-        if (!option.valueName.empty()) head += " " + std::string(option.valueName);
+        std::string head(2, ' ');
+        head += option.name;
+        if (!option.valueName.empty()) head.append(" ").append(option.valueName);
         head.resize(std::max<size_t>(head.size() + 1, 22), ' ');
         std::string_view help = option.help;
         while (!help.empty()) {

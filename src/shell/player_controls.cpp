@@ -128,7 +128,8 @@ void applyPlayerVolume(Engine& engine) {
 std::string playerKeysHelp() {
     std::string text;
     for (const PlayerKey& key : kPlayerKeys) {
-        std::string head = "  " + std::string(key.keys);
+        std::string head(2, ' ');
+        head += key.keys;
         head.resize(22, ' ');
         text += head + std::string(key.does) + "\n";
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,21 @@ TEST_F(SdlWindow, AnUnevenSizeIsFilledSharpBilinearOrBorderedNearest) {
     EXPECT_EQ(shownAt(50, 7), kGreen);
     EXPECT_EQ(shownAt(50, 8), kGreen);
     EXPECT_EQ(shownAt(50, 9), kRed);
+}
+
+// The window's class is the one the desktop entry names, so that desktops give the game
+// window the entry's name and icon.
+TEST_F(SdlWindow, TheWindowClassIsTheDesktopEntrys) {
+    std::ifstream entry(std::string(VELA_SOURCE_DIR) + "/packaging/vela.desktop");
+    std::string line, windowClass;
+    while (std::getline(entry, line)) {
+        if (line.starts_with("StartupWMClass=")) windowClass = line.substr(15);
+    }
+    ASSERT_FALSE(windowClass.empty());
+    if (std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "xdotool is not installed";
+    sdl->window().place(WindowPlacement{0, 0, kWidth, kHeight, false});
+    std::string command = "xdotool search --class '^" + windowClass + "$' > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "no window of class " << windowClass;
 }
 
 }  // namespace
