@@ -8,21 +8,16 @@
 #include <random>
 #include <sstream>
 
+#include "file_contents.h"
 #include "platform/cp932.h"
 #include "platform/png_image.h"
 
 using vela::platform::cp932ToUtf8;
+using vela::testing::fileContents;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A copy of the demo game folder, played by the vela program with `options`; its
 // standard output and error are kept in output.txt inside the copy.
@@ -39,7 +34,7 @@ public:
         status = std::system(command.c_str());
     }
     ~DemoRun() { fs::remove_all(game); }
-    std::string output() const { return readFile(game / "output.txt"); }
+    std::string output() const { return fileContents(game / "output.txt"); }
 
     fs::path game;
     int status = -1;
@@ -50,7 +45,7 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
     EXPECT_EQ(run.status, 0) << run.output();
     fs::path game = run.game;
 
-    std::string log = cp932ToUtf8(readFile(game / "save" / "vela_error.log"));
+    std::string log = cp932ToUtf8(fileContents(game / "save" / "vela_error.log"));
     for (const char* entry : {"情報\r\n起動しました", "情報\r\nゲームを開始します", "情報\r\nゲームを終了しました"}) {
         EXPECT_NE(log.find(entry), std::string::npos) << entry << " is missing from the log:\n" << log;
     }
@@ -97,14 +92,14 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
     }
     EXPECT_TRUE(fs::exists(game / "user-data" / "Tolvar" / "VELA" / "slot1.dat"));
     // fwrite wrote the text's code page 932 bytes and nothing more.
-    EXPECT_EQ(cp932ToUtf8(readFile(game / "user-data" / "Tolvar" / "VELA" / "note.txt")), "はれ、のち vela");
+    EXPECT_EQ(cp932ToUtf8(fileContents(game / "user-data" / "Tolvar" / "VELA" / "note.txt")), "はれ、のち vela");
 }
 
 TEST(DemoGame, TheScreenshotShowsTheSpritesOverTheSky) {
     fs::path shotPath = fs::temp_directory_path() / ("vela-demo-shot-" + std::to_string(std::random_device{}()) + ".png");
     DemoRun run("--headless --virtual-clock --screenshot \"" + shotPath.string() + "\"");
     ASSERT_EQ(run.status, 0) << run.output();
-    std::string png = readFile(shotPath);
+    std::string png = fileContents(shotPath);
     fs::remove(shotPath);
     vela::platform::PngReadResult shot =
         vela::platform::readPng({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
@@ -131,7 +126,7 @@ void expectLastScreen(const std::string& input) {
     DemoRun run("--headless --virtual-clock --run-ms 20000 --input \"" + (data / (input + ".input")).string() +
                 "\" --screenshot \"" + shotPath.string() + "\"");
     ASSERT_EQ(run.status, 0) << run.output();
-    std::string shot = readFile(shotPath);
+    std::string shot = fileContents(shotPath);
     fs::remove(shotPath);
     fs::path expectedPath = data / (input + ".png");
     if (std::getenv("VELA_UPDATE_EXPECTED")) std::ofstream(expectedPath, std::ios::binary) << shot;
@@ -139,7 +134,7 @@ void expectLastScreen(const std::string& input) {
         return vela::platform::readPng({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
     };
     vela::platform::PngReadResult got = decode(shot);
-    vela::platform::PngReadResult want = decode(readFile(expectedPath));
+    vela::platform::PngReadResult want = decode(fileContents(expectedPath));
     ASSERT_TRUE(got.ok) << got.error;
     ASSERT_TRUE(want.ok) << want.error;
     ASSERT_EQ(got.image.width, want.image.width);

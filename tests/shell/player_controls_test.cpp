@@ -1,12 +1,11 @@
 // The player's own keys played in through --input: a script that polls every key and the
 // typed characters sees none of them, and each does what it says.
+#include "file_contents.h"
 #include "shell/player_controls.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "scene/display_state.h"
 #include "script_harness.h"
@@ -142,13 +141,6 @@ already:
         cmd return
 )";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 struct Played {
     std::string report;  // the script's box
     int64_t hostMs = 0;  // how long the run took on the host's clock
@@ -189,7 +181,7 @@ TEST(PlayerControls, NoGameSeesThemAndEachDoesItsWork) {
     EXPECT_TRUE(player.muted);
     EXPECT_FALSE(player.fastForward);
     EXPECT_EQ(h.engine.shell.clockSpeed, 1);
-    EXPECT_NE(readFile(h.engine.shell.playerSettings.filePath).find("volume=90\n"), std::string::npos)
+    EXPECT_NE(fileContents(h.engine.shell.playerSettings.filePath).find("volume=90\n"), std::string::npos)
         << "the volume is kept for the game";
     fs::path shots = h.gameFolder / "user-pictures" / "vela" / h.gameFolder.filename();
     ASSERT_TRUE(fs::is_directory(shots));

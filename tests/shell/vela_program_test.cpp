@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
+
+#include "file_contents.h"
 
 namespace vela::testing {
 
@@ -29,10 +30,7 @@ ProgramRun runVela(const std::string& arguments, const fs::path& folder = fs::te
     std::system(command.c_str());
     std::ifstream(out.string() + ".status") >> run.status;
     fs::remove(out.string() + ".status");
-    std::ifstream file(out);
-    std::stringstream text;
-    text << file.rdbuf();
-    run.output = text.str();
+    run.output = fileContents(out);
     fs::remove(out);
     return run;
 }
