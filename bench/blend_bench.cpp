@@ -3,8 +3,8 @@
 // beside pixman's OVER through a solid mask of that level (a source without alpha, or one with
 // alpha), and acmcopy as the scene calls it (the screen as destination and under frame, an
 // 8-bit mask) beside pixman's OVER of an opaque source through an a8 mask. "ratio" is pixman's
-// time over ours: 1 is pixman's speed, more is faster. "fast" picks the plain path (0) or the
-// fastest the processor runs (1); "rows" the height: 600 is split into row bands over
+// time over ours: 1 is pixman's speed, more is faster. "path" picks the pixel path (see
+// pixel_paths.h); "rows" the height: 600 is split into row bands over
 // threads, 160 (under the bands' threshold) runs on one thread as pixman does.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -18,6 +18,7 @@
 
 #include "engine.h"
 #include "in_turns.h"
+#include "pixel_paths.h"
 #include "frame/blend_copies.h"
 #include "frame/frame_store.h"
 #include "frame/pixel_path.h"
@@ -77,12 +78,6 @@ struct PixmanImage {
     pixman_image_t* image = nullptr;
 };
 
-void choosePath(benchmark::State& state) {
-    if (!vela::setPixelPath(state.range(0) != 0 ? vela::PixelPath::Avx2 : vela::PixelPath::Plain)) {
-        state.SkipWithError("this processor runs the plain path only");
-    }
-}
-
 // Each timed call starts from the same destination pixels, put back untimed before it.
 template <class Ours, class Peer>
 void runInTurns(benchmark::State& state, vela::Frame& destination, std::vector<uint8_t>& peerPixels, Ours ours,
@@ -104,7 +99,7 @@ pixman_image_t* solidMask(uint32_t alpha) {
 
 // "alpha": the source without alpha (0: the plain cross-fade) or with it (1: weighted by its alpha).
 void BM_BlendcopyVsPixmanOverSolidMask(benchmark::State& state) {
-    choosePath(state);
+    if (!vela::bench::choosePixelPath(state)) return;
     bool sourceAlpha = state.range(1) != 0;
     auto rows = static_cast<int32_t>(state.range(2));
     Bench bench;
@@ -125,13 +120,13 @@ void BM_BlendcopyVsPixmanOverSolidMask(benchmark::State& state) {
     pixman_image_unref(mask);
 }
 BENCHMARK(BM_BlendcopyVsPixmanOverSolidMask)
-    ->ArgNames({"fast", "alpha", "rows"})
-    ->ArgsProduct({{0, 1}, {0, 1}, {kHeight, 160}})
+    ->ArgNames({"path", "alpha", "rows"})
+    ->ArgsProduct({vela::bench::kPixelPathArguments, {0, 1}, {kHeight, 160}})
     ->Unit(benchmark::kMicrosecond);
 
 // "mmx": the form of the mix (1, the processor record's usual choice, or 0).
 void BM_AcmcopyVsPixmanMaskedOver(benchmark::State& state) {
-    choosePath(state);
+    if (!vela::bench::choosePixelPath(state)) return;
     bool mmx = state.range(1) != 0;
     auto rows = static_cast<int32_t>(state.range(2));
     Bench bench;
@@ -153,8 +148,8 @@ void BM_AcmcopyVsPixmanMaskedOver(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_AcmcopyVsPixmanMaskedOver)
-    ->ArgNames({"fast", "mmx", "rows"})
-    ->ArgsProduct({{0, 1}, {0, 1}, {kHeight, 160}})
+    ->ArgNames({"path", "mmx", "rows"})
+    ->ArgsProduct({vela::bench::kPixelPathArguments, {0, 1}, {kHeight, 160}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,8 +2,8 @@
 // so that both see the same machine state: the same-format copy beside memcpy of the frame's
 // bytes, and the alpha-source transparent copy and the translucent fills beside pixman's OVER
 // (a8r8g8b8 source, or a solid one for the fills, onto x8r8g8b8 or a8r8g8b8). "ratio" is the
-// peer's time over ours: 1 is the peer's speed, more is faster. The argument "fast" picks
-// the plain path (0) or the fastest the processor runs (1); "picture" the pixels: random
+// peer's time over ours: 1 is the peer's speed, more is faster. The argument "path" picks
+// the pixel path (see pixel_paths.h); "picture" the pixels: random
 // bytes, alpha included (0), or a picture as frames with alpha hold them (1): an opaque body
 // with transparent margins and soft edges.
 #include <benchmark/benchmark.h>
@@ -18,6 +18,7 @@
 
 #include "engine.h"
 #include "in_turns.h"
+#include "pixel_paths.h"
 #include "frame/drawing_primitives.h"
 #include "frame/frame_store.h"
 #include "frame/pixel_path.h"
@@ -72,13 +73,6 @@ struct PixmanImage {
     pixman_image_t* image = nullptr;
 };
 
-void choosePath(benchmark::State& state) {
-    bool fast = state.range(0) != 0;
-    if (!vela::setPixelPath(fast ? vela::PixelPath::Avx2 : vela::PixelPath::Plain)) {
-        state.SkipWithError("this processor runs the plain path only");
-    }
-}
-
 // Puts the frame's first pixels back into it and into the peer's image.
 struct Restorer {
     Restorer(vela::Frame& frameToRestore, std::vector<uint32_t>& peerPixels)
@@ -107,7 +101,7 @@ void BM_PixelCopyVsMemcpy(benchmark::State& state) {
 BENCHMARK(BM_PixelCopyVsMemcpy)->Unit(benchmark::kMicrosecond);
 
 void BM_PixelCcopyAlphaVsPixmanOver(benchmark::State& state) {
-    choosePath(state);
+    if (!vela::bench::choosePixelPath(state)) return;
     Bench bench;
     auto source = bench.frame(true, state.range(1) != 0);
     auto destination = bench.frame(false);
@@ -121,13 +115,13 @@ void BM_PixelCcopyAlphaVsPixmanOver(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_PixelCcopyAlphaVsPixmanOver)
-    ->ArgNames({"fast", "picture"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"path", "picture"})
+    ->ArgsProduct({vela::bench::kPixelPathArguments, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The translucent fill onto a frame without alpha (argument "alpha" 0) or with it (1).
 void BM_PixelFullaVsPixmanOver(benchmark::State& state) {
-    choosePath(state);
+    if (!vela::bench::choosePixelPath(state)) return;
     bool hasAlpha = state.range(1) != 0;
     Bench bench;
     auto destination = bench.frame(hasAlpha, state.range(2) != 0);
@@ -144,8 +138,8 @@ void BM_PixelFullaVsPixmanOver(benchmark::State& state) {
     pixman_image_unref(solid);
 }
 BENCHMARK(BM_PixelFullaVsPixmanOver)
-    ->ArgNames({"fast", "alpha", "picture"})
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"path", "alpha", "picture"})
+    ->ArgsProduct({vela::bench::kPixelPathArguments, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The rotated copy of an 800 × 600 picture onto an 800 × 600 frame, turned by 0.5 radians
 // about its centre, beside pixman's bilinear rotation of the same picture (a SRC composite
 // through a rotating transform, nothing outside the picture) in the same loop, in turns. The
-// argument "fast" picks the plain path (0) or the fastest the processor runs (1). copyrot
+// argument "path" picks the pixel path (see pixel_paths.h). copyrot
 // splits a copy this large over a few threads: "ratio" is the peer's wall time over ours,
 // "cpu_ratio" the peer's processor time over ours (all our threads together).
 #include <benchmark/benchmark.h>
@@ -21,6 +21,7 @@
 #include "frame/pixel_routines.h"
 #include "frame/rotated_copies.h"
 #include "platform/headless/headless_platform.h"
+#include "pixel_paths.h"
 
 namespace {
 
@@ -99,10 +100,7 @@ void timeInto(Times& times, Work work) {
 }
 
 void BM_CopyrotVsPixmanBilinearRotation(benchmark::State& state) {
-    if (!vela::setPixelPath(state.range(0) != 0 ? vela::PixelPath::Avx2 : vela::PixelPath::Plain)) {
-        state.SkipWithError("this processor runs the plain path only");
-        return;
-    }
+    if (!vela::bench::choosePixelPath(state)) return;
     vela::platform::HeadlessPlatform platform{vela::platform::HeadlessOptions{}};
     vela::Engine engine{platform};
     std::unique_ptr<vela::Frame> source = picture();
@@ -129,6 +127,6 @@ void BM_CopyrotVsPixmanBilinearRotation(benchmark::State& state) {
     state.counters["peer_cpu_ms"] = processorMilliseconds(theirs.processor);
     state.counters["cpu_ratio"] = processorMilliseconds(theirs.processor) / processorMilliseconds(ours.processor);
 }
-BENCHMARK(BM_CopyrotVsPixmanBilinearRotation)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyrotVsPixmanBilinearRotation)->ArgName("path")->ArgsProduct({vela::bench::kPixelPathArguments})->Unit(benchmark::kMillisecond);
 
 }  // namespace

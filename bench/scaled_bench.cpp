@@ -4,7 +4,7 @@
 // zblendcopy at 2× beside the same OVER through a solid mask of its opacity, and
 // hzcopy magnifying 2× (400 × 300 → 800 × 600) or reducing 2× (1600 × 1200 → 800 × 600)
 // beside pixman's bilinear filter. "ratio" is pixman's time over ours: above 1 is faster than
-// pixman. The argument "fast" picks the plain path (0) or the fastest the processor runs (1).
+// pixman. The argument "path" picks the pixel path (see pixel_paths.h).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -16,6 +16,7 @@
 
 #include "engine.h"
 #include "in_turns.h"
+#include "pixel_paths.h"
 #include "frame/frame_store.h"
 #include "frame/pixel_path.h"
 #include "frame/pixel_routines.h"
@@ -68,12 +69,6 @@ struct Bench {
     std::mt19937 random{11};
 };
 
-bool choosePath(benchmark::State& state) {
-    if (vela::setPixelPath(state.range(0) != 0 ? vela::PixelPath::Avx2 : vela::PixelPath::Plain)) return true;
-    state.SkipWithError("this processor runs the plain path only");
-    return false;
-}
-
 // Ours and pixman's in turns; the output is overwritten whole, so nothing needs restoring.
 template <class Ours, class Peer>
 void timeBeside(benchmark::State& state, Ours ours, Peer peer) {
@@ -82,7 +77,7 @@ void timeBeside(benchmark::State& state, Ours ours, Peer peer) {
 
 // zcopy 400 × 300 → 800 × 600; "alpha" 1 draws an alpha source onto a frame without alpha.
 void BM_ScaledZcopyVsPixmanNearest(benchmark::State& state) {
-    if (!choosePath(state)) return;
+    if (!vela::bench::choosePixelPath(state)) return;
     bool alpha = state.range(1) != 0;
     Bench bench;
     Picture source(kWidth / 2, kHeight / 2, alpha, bench.random);
@@ -100,14 +95,14 @@ void BM_ScaledZcopyVsPixmanNearest(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_ScaledZcopyVsPixmanNearest)
-    ->ArgNames({"fast", "alpha"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"path", "alpha"})
+    ->ArgsProduct({vela::bench::kPixelPathArguments, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // zblendcopy 400 × 300 → 800 × 600 of an alpha source at opacity 128 onto a frame without alpha,
 // beside pixman's nearest-pixel OVER through a solid mask of the same opacity.
 void BM_ScaledZblendcopyVsPixmanNearestMasked(benchmark::State& state) {
-    if (!choosePath(state)) return;
+    if (!vela::bench::choosePixelPath(state)) return;
     constexpr int32_t kOpacity = 128;
     Bench bench;
     Picture source(kWidth / 2, kHeight / 2, true, bench.random);
@@ -127,13 +122,13 @@ void BM_ScaledZblendcopyVsPixmanNearestMasked(benchmark::State& state) {
         });
     pixman_image_unref(mask);
 }
-BENCHMARK(BM_ScaledZblendcopyVsPixmanNearestMasked)->ArgNames({"fast"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScaledZblendcopyVsPixmanNearestMasked)->ArgName("path")->ArgsProduct({vela::bench::kPixelPathArguments})->Unit(benchmark::kMicrosecond);
 
 // hzcopy magnifying (argument "reduce" 0) or reducing (1) by 2 into 800 × 600, its bands of rows
 // on the worker threads (argument "one_thread" 0) or all on one thread (1), as pixman works: the
 // copy then runs inside a part of the worker pool, where bands run one after another.
 void BM_ScaledHzcopyVsPixmanBilinear(benchmark::State& state) {
-    if (!choosePath(state)) return;
+    if (!vela::bench::choosePixelPath(state)) return;
     bool reduce = state.range(1) != 0, oneThread = state.range(2) != 0;
     Bench bench;
     int32_t sourceWidth = reduce ? kWidth * 2 : kWidth / 2, sourceHeight = reduce ? kHeight * 2 : kHeight / 2;
@@ -161,8 +156,8 @@ void BM_ScaledHzcopyVsPixmanBilinear(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_ScaledHzcopyVsPixmanBilinear)
-    ->ArgNames({"fast", "reduce", "one_thread"})
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"path", "reduce", "one_thread"})
+    ->ArgsProduct({vela::bench::kPixelPathArguments, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

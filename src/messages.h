@@ -87,6 +87,8 @@ enum class Msg {
     PictureHeaderShort,
     PictureTooLarge,
     PictureBadCode,
+    PictureNotDrawn,
+    PictureCompressedBmp,
     CnvcopyTableSize,
     SpriteLinkLoops,
     // sprites and the screen
@@ -104,6 +106,27 @@ enum class Msg {
     GameEnded,
     StartupFileUnreadable,
     StartupError,
+    PreviousRunWarning,
+    StartupInformation,
+    DirectXSetupMissing,
+    DirectXTooOld,
+    ConfigRunningMarker,
+    ConfigNormalEnd,
+    ConfigVersionLine,
+    ConfigDirectXLine,
+    ConfigJoystickLine,
+    ConfigMidiLine,
+    ConfigPcmLine,
+    ConfigDirectSoundLine,
+    ConfigWindowModeLine,
+    ConfigVsyncLine,
+    ConfigUnreadable,
+    ConfigOtherVersion,
+    ConfigNotWritten,
+    GameStringsUnreadable,
+    GameStringNotAName,
+    RegistryUnreadable,
+    InstallPathMissing,
     // window
     WillEnd,
     // input devices
@@ -118,6 +141,8 @@ enum class Msg {
     ArchiveEscapeAtEnd,
     ArchiveDataOutside,
     ArchiveMemberTooLarge,
+    // the game's folders
+    PathOutsideFolders,
     // file commands and save data
     ModeStrange,
     InvalidHandle,
@@ -126,6 +151,14 @@ enum class Msg {
     BrokenData,
     FileTooLarge,
     ShellexecArguments,
+    ShellOpenCaption,
+    ShellOpenAddress,
+    ShellOpenDocument,
+    ShellOpenAskAgain,
+    ShellOpenRefused,
+    ShellOpenOtherScheme,
+    ShellOpenProgram,
+    ShellOpenNotDocument,
     DataGarbled,
     LoadingGameData,
     PlainSaveFailed,
@@ -169,6 +202,7 @@ enum class Msg {
 
     // text
     TextFontFallback,
+    TextFontSubstitute,
     NoTextFont,
     FontDialogUnavailable,
 

@@ -34,4 +34,17 @@ inline std::vector<uint8_t> bmpFile(int32_t width, int32_t bits, const std::vect
     return file;
 }
 
+// A run-length compressed (RLE8) BMP of 4 × 2 pixels, as paint programs save one: the bottom
+// row a run of four of palette entry 3 and an end of line, the top row two runs of two
+// (entries 1 and 2) and the end of the picture.
+inline std::vector<uint8_t> runLengthBmpFile() {
+    std::vector<uint8_t> file = bmpFile(4, 8, {}, {0x000000, 0xFF0000, 0x00FF00, 0xFFFFFF});
+    file[22] = 2;  // the height
+    file[30] = 1;  // the compression: RLE8
+    file.insert(file.end(), {4, 3, 0, 0, 2, 1, 2, 2, 0, 1});
+    file[2] = static_cast<uint8_t>(file.size());
+    file[3] = static_cast<uint8_t>(file.size() >> 8);
+    return file;
+}
+
 }  // namespace vela::testing

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kPlatformOnlyHeaders[] = {
     "<SDL", "<unistd.h>", "<sys/", "<windows.h>", "<iconv.h>", "<dirent.h>", "<fcntl.h>", "<pthread.h>",
     "<dlfcn.h>", "<fontconfig/", "<ft2build.h>", "<vorbis/", "<ogg/", "<fluidsynth", "<libav", "<time.h>",
-    "<png.h>", "<GL/", "<pwd.h>", "<signal.h>", "<poll.h>", "<sched.h>", "<cpuid.h>", "<pixman",
+    "<png.h>", "<GL/", "<X11/", "<pwd.h>", "<signal.h>", "<poll.h>", "<sched.h>", "<cpuid.h>", "<pixman",
 };
 
 // An include directive, however it is spaced ("#include", "  # include" inside an #if).

@@ -46,6 +46,8 @@ ScriptHarness::ScriptHarness(int32_t poolCapacity)
     platform.headlessFiles().configFolder = (gameFolder / "user-config").string();
     platform.headlessFiles().stateFolder = (gameFolder / "user-state").string();
     platform.headlessFiles().picturesFolder = (gameFolder / "user-pictures").string();
+    // Its own single-instance lock: tests run side by side, and beside a game being played.
+    platform.headlessInstance().folder = (gameFolder / "runtime").string();
     engine.shell.exeFolder = gameFolder.string();
     engine.shell.installFolder = gameFolder.string();
     engine.shell.valueCellCount = poolCapacity;

@@ -727,6 +727,15 @@ worker_done:
         str "the screen: {} x {} pixels in {}-bit colour, full screen: {}; cpuclock: {$clock}; vsync answers {$vsync_answer}"
         call report
 
+; Where the game keeps its saves and settings: gamestr.txt names the save folder, and the
+; configuration file there brings the last run's full screen (Alt+Enter) and face back.
+        cmd fontname
+        str ""
+        int -3              ; the save folder's path
+        cmd fopen
+        str "start-up: the saves and the settings are in {}; the text face is {}"
+        call report
+
 ; The title: the emblem floats across the sky; the yellow button (or Return) paints a stripe
 ; onto the sky, the red one (or Escape) ends the game. The keys 1 to 6 start the pieces that
 ; show the engine's other abilities, each a task of its own: 1 a masked transition and a
@@ -788,6 +797,10 @@ worker_done:
         op =
         op ;
         var tab_was_down
+        int 0
+        op =
+        op ;
+        var manual_was_down
         int 0
         op =
         op ;
@@ -942,6 +955,24 @@ no_return:
         lab leave
         cmd goto
 no_escape:
+        var manual_down     ; M, as it goes down, opens the demo's manual with the desktop: the
+        int 0x14D           ; player sees what will be opened and says yes or no first
+        cmd key
+        op =
+        op ;
+        lab no_manual
+        var manual_down
+        var manual_was_down
+        op >
+        cmd ifgoto
+        str "manual.html"
+        str ""
+        cmd shellexec
+no_manual:
+        var manual_was_down
+        var manual_down
+        op =
+        op ;
 keys_taken:
         var closing         ; 1 once after each press of the close button
         int 0

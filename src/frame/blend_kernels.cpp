@@ -3,8 +3,8 @@
 namespace vela {
 
 const BlendKernels& blendKernels(PixelPath path) {
-    const BlendKernels* avx2 = avx2BlendKernels();
-    return path == PixelPath::Avx2 && avx2 ? *avx2 : plainBlendKernels();
+    const BlendKernels* simd = simdForm<const BlendKernels*>(path, []<PixelPath P>() { return simdBlendKernels<P>(); });
+    return simd ? *simd : plainBlendKernels();
 }
 
 }  // namespace vela

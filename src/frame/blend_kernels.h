@@ -39,8 +39,9 @@ struct BlendKernels {
 };
 
 const BlendKernels& plainBlendKernels();
-// The AVX2 forms; none in a build for processors without them.
-const BlendKernels* avx2BlendKernels();
+// The SIMD form of a path this build compiles the kernels for.
+template <PixelPath path>
+const BlendKernels* simdBlendKernels();
 // The kernels of a supported path.
 const BlendKernels& blendKernels(PixelPath path);
 

@@ -26,6 +26,7 @@ const std::string& decodeStatusText(DecodeStatus status) {
         case DecodeStatus::BadHeader: return msg(Msg::PictureHeaderShort);
         case DecodeStatus::TooLarge: return msg(Msg::PictureTooLarge);
         case DecodeStatus::BadCode: return msg(Msg::PictureBadCode);
+        case DecodeStatus::CompressedBmp: return msg(Msg::PictureCompressedBmp);
     }
     return none;
 }

@@ -20,6 +20,7 @@ enum class DecodeStatus {
     BadHeader,           // too short for its header
     TooLarge,            // more pixels than any frame may hold; nothing is decoded
     BadCode,             // a step code, rank, gamma number or source the format cannot have
+    CompressedBmp,       // a BMP whose pixels are compressed (run-length, JPEG, PNG), not plain rows
 };
 
 struct DecodedPicture {

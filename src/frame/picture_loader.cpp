@@ -26,10 +26,11 @@ namespace {
 // The name as the "%s" of a format reads it: up to its first zero byte.
 std::string formatName(std::string_view name) { return std::string(name.substr(0, name.find('\0'))); }
 
+// A picture that is damaged, or of a form the engine does not draw, is said in the error log.
 void logDamaged(Engine& engine, const std::string& name, DecodeStatus status) {
     if (status == DecodeStatus::Complete) return;
-    logError(engine, msg(Msg::PictureLoading),
-             formatText(msg(Msg::PictureDamaged), name.c_str(), decodeStatusText(status).c_str()));
+    const std::string& format = status == DecodeStatus::CompressedBmp ? msg(Msg::PictureNotDrawn) : msg(Msg::PictureDamaged);
+    logError(engine, msg(Msg::PictureLoading), formatText(format, name.c_str(), decodeStatusText(status).c_str()));
 }
 
 // Every step of a load but the report to the scene: safe on a loader thread, which may

@@ -70,6 +70,20 @@ constexpr size_t kBmpPaletteSize = 256 * 4;
 constexpr size_t kBmpWidthOffset = 18;
 constexpr size_t kBmpHeightOffset = 22;
 constexpr size_t kBmpBitsOffset = 28;
+constexpr size_t kBmpCompressionOffset = 30;
+
+// The compression codes of the information header whose pixels are not plain rows: read as
+// rows they would be noise, so such a picture is refused.
+constexpr uint32_t kBmpRunLength8 = 1;
+constexpr uint32_t kBmpRunLength4 = 2;
+constexpr uint32_t kBmpJpeg = 4;
+constexpr uint32_t kBmpPng = 5;
+
+bool compressedBmp(std::span<const uint8_t> file) {
+    uint32_t compression = headerField(file, kBmpCompressionOffset, 4);
+    return compression == kBmpRunLength8 || compression == kBmpRunLength4 || compression == kBmpJpeg ||
+           compression == kBmpPng;
+}
 
 struct BmpLayout {
     DecodeStatus status = DecodeStatus::Complete;
@@ -88,6 +102,10 @@ BmpLayout bmpLayout(std::span<const uint8_t> file) {
     layout.width = static_cast<int32_t>(headerField(file, kBmpWidthOffset, 4));
     layout.height = static_cast<int32_t>(headerField(file, kBmpHeightOffset, 4));
     layout.bits = static_cast<int16_t>(headerField(file, kBmpBitsOffset, 2));
+    if (compressedBmp(file)) {
+        layout.status = DecodeStatus::CompressedBmp;
+        return layout;
+    }
     // Top-down rows (negative height) are not supported.
     if (layout.bits != 8 && layout.bits != 16 && layout.bits != 24 && layout.bits != 32) return layout;
     if (layout.width <= 0 || layout.height <= 0) return layout;

@@ -18,11 +18,12 @@ struct DrawnArea {
 
 DrawnArea placeDecodedPicture(Frame& frame, int32_t x, int32_t y, const DecodedPicture& picture,
                               int32_t p, int32_t q);
-// 8, 16, 24 and 32 bits per pixel; other depths and files too short for their rows draw
-// nothing.
+// 8, 16, 24 and 32 bits per pixel in plain rows; other depths, compressed pixels
+// (run-length, JPEG, PNG) and files too short for their rows draw nothing.
 DrawnArea placeBmp(Frame& frame, int32_t x, int32_t y, std::span<const uint8_t> file, int32_t p, int32_t q);
-// Why placeBmp refuses a file: BadHeader when it is shorter than its headers, Truncated when
-// its rows are missing; Complete otherwise (also for the depths it silently skips).
+// Why placeBmp refuses a file: BadHeader when it is shorter than its headers, CompressedBmp
+// when its pixels are compressed, Truncated when its rows are missing; Complete otherwise
+// (also for the depths it silently skips).
 DecodeStatus bmpStatus(std::span<const uint8_t> file);
 
 }  // namespace vela

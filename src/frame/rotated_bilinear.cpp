@@ -60,8 +60,7 @@ void plainBilinearRow32(const Frame& source, const BilinearRun& run, uint8_t* de
 }
 
 BilinearRowKernel bilinearRow32(PixelPath path) {
-    BilinearRowKernel avx2 = avx2BilinearRow32();
-    return path == PixelPath::Avx2 && avx2 ? avx2 : plainBilinearRow32;
+    return simdForm<BilinearRowKernel>(path, []<PixelPath P>() { return simdBilinearRow32<P>(); }, plainBilinearRow32);
 }
 
 }  // namespace vela

@@ -1,6 +1,6 @@
 // The row kernels of the rotated copy between two 32-bit frames: a run of destination pixels,
 // each the bilinear mix of the four source pixels around its source position, in a plain
-// form and an AVX2 form that gives the same bytes.
+// form and SIMD forms that gives the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,9 @@ struct BilinearRun {
 using BilinearRowKernel = void (*)(const Frame& source, const BilinearRun& run, uint8_t* destination);
 
 void plainBilinearRow32(const Frame& source, const BilinearRun& run, uint8_t* destination);
-// The AVX2 form; none in a build for processors without it.
-BilinearRowKernel avx2BilinearRow32();
+// The SIMD form of a path this build compiles the kernel for.
+template <PixelPath path>
+BilinearRowKernel simdBilinearRow32();
 // The kernel of a supported path.
 BilinearRowKernel bilinearRow32(PixelPath path);
 

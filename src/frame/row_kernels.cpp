@@ -3,8 +3,8 @@
 namespace vela {
 
 const RowKernels& rowKernels(PixelPath path) {
-    const RowKernels* avx2 = avx2RowKernels();
-    return path == PixelPath::Avx2 && avx2 ? *avx2 : plainRowKernels();
+    const RowKernels* simd = simdForm<const RowKernels*>(path, []<PixelPath P>() { return simdRowKernels<P>(); });
+    return simd ? *simd : plainRowKernels();
 }
 
 }  // namespace vela

@@ -35,8 +35,9 @@ struct RowKernels {
 };
 
 const RowKernels& plainRowKernels();
-// The AVX2 forms; none in a build for processors without them.
-const RowKernels* avx2RowKernels();
+// The SIMD form of a path this build compiles the kernels for.
+template <PixelPath path>
+const RowKernels* simdRowKernels();
 // The kernels of a supported path.
 const RowKernels& rowKernels(PixelPath path);
 

@@ -105,7 +105,7 @@ std::vector<int32_t> sourceColumns(const ScaledCall& call, int32_t sourceWidth) 
 // (0..255); false when it does not apply. A row that copies the same source row as the one
 // above it copies that destination row instead.
 bool scaledRows(Frame& destination, const Frame& source, const ScaledCall& call, uint32_t opacity) {
-    const ScaledKernels* kernels = pixelPath() == PixelPath::Avx2 ? avx2ScaledKernels() : nullptr;
+    const ScaledKernels* kernels = currentScaledKernels();
     if (!kernels || &source == &destination || source.depth != 32 || destination.depth != 32) return false;
     bool over = drawsOver(source, destination);
     auto move = [&](const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count, uint8_t* to) {

@@ -355,7 +355,7 @@ void hzcopy(Engine& engine, Frame& destination, FrameRect to, Frame& source, Fra
     OffsetSpan columns = insideFrameSide({0, r.dw}, r.dx, destination.width);
     OffsetSpan rows = insideFrameSide({0, r.dh}, r.dy, destination.height);
     if (columns.empty() || rows.empty()) return;
-    const ScaledKernels* kernels = pixelPath() == PixelPath::Avx2 ? avx2ScaledKernels() : nullptr;
+    const ScaledKernels* kernels = currentScaledKernels();
     bool rowsAtOnce = kernels && &source != &destination && source.depth == 32 && destination.depth == 32;
     bool magnifying = r.sw < r.dw;
     if (magnifying && rowsAtOnce) {

@@ -1,10 +1,12 @@
-// The per-row work of the fast scaled copies between two 32-bit frames, in AVX2 forms that
+// The per-row work of the fast scaled copies between two 32-bit frames, in SIMD forms that
 // give exactly the bytes of the plain per-pixel rules. Source columns come from tables made
 // once per call; a column of -1 lies outside the source and reads as 0.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "frame/pixel_path.h"
 
 namespace vela {
 
@@ -145,7 +147,11 @@ RowMix mixFrom(const RowMix& mix, int32_t i);
 
 // The plain forms, which the SIMD forms finish their rows with.
 const ScaledKernels& plainScaledKernels();
-// The AVX2 forms; none in a build for processors without them.
-const ScaledKernels* avx2ScaledKernels();
+// The SIMD form of a path this build compiles the kernels for.
+template <PixelPath path>
+const ScaledKernels* simdScaledKernels();
+
+// The form the current pixel path takes; none on the plain path.
+const ScaledKernels* currentScaledKernels();
 
 }  // namespace vela

@@ -5,16 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <optional>
 #include <string_view>
 
-#include "platform/cp932.h"
+#include "platform/font_pattern.h"
 
 namespace vela::platform {
 
 namespace {
-
-constexpr char kVerticalVariantMark = '@';
 
 // One font file's face as fontconfig describes it.
 struct Candidate {
@@ -23,44 +20,12 @@ struct Candidate {
     bool italic = false;
 };
 
-std::string_view patternString(FcPattern* pattern, const char* object, int n) {
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || !value) return {};
-    return reinterpret_cast<const char*>(value);
-}
-
-int patternInteger(FcPattern* pattern, const char* object, int fallback) {
-    int value = 0;
-    return FcPatternGetInteger(pattern, object, 0, &value) == FcResultMatch ? value : fallback;
-}
-
 bool qualifies(FcPattern* pattern) {
-    FcBool outline = FcFalse;
-    if (FcPatternGetBool(pattern, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) return false;
-    std::string_view format = patternString(pattern, FC_FONTFORMAT, 0);
-    if (format != "TrueType" && format != "CFF") return false;
+    if (!hasOutlines(pattern)) return false;
     // Fixed pitch: every character one or two cells wide ("dual" is how fontconfig marks
     // the Japanese fonts whose single-byte characters are half as wide).
     int spacing = patternInteger(pattern, FC_SPACING, FC_PROPORTIONAL);
     return spacing == FC_MONO || spacing == FC_DUAL || spacing == FC_CHARCELL;
-}
-
-// The family names in code page 932, the Japanese one first; none without a usable name.
-std::vector<std::string> familyNames(FcPattern* pattern) {
-    std::vector<std::string> names;
-    int japanese = -1;
-    for (int n = 0;; ++n) {
-        std::string_view family = patternString(pattern, FC_FAMILY, n);
-        if (family.empty()) break;
-        std::optional<std::string> converted = utf8ToCp932(family);
-        if (!converted || converted->empty() || (*converted)[0] == kVerticalVariantMark) continue;
-        if (japanese < 0 && patternString(pattern, FC_FAMILYLANG, n) == "ja") {
-            japanese = static_cast<int>(names.size());
-        }
-        names.push_back(*converted);
-    }
-    if (japanese > 0) std::rotate(names.begin(), names.begin() + japanese, names.begin() + japanese + 1);
-    return names;
 }
 
 bool preferred(const Candidate& a, const Candidate& b) {

@@ -63,6 +63,8 @@ public:
     virtual void place(const WindowPlacement& placement) = 0;
     // Asks the window system to maximise the window; it answers with a Maximized event.
     virtual void maximize() = 0;
+    // Brings the window to the front of the desktop (another copy of the program asked for it).
+    virtual void raise() = 0;
     // The client area in pixels of the game screen.
     virtual void clientSize(int32_t& width, int32_t& height) = 0;
     virtual void destroy() = 0;
@@ -139,6 +141,8 @@ public:
     // Adds an event of the engine's own making behind those waiting, as if the system had
     // reported it (the key releases synthesised at start-up).
     virtual void post(const Event& event) = 0;
+    // Whether a Shift key is held down at this moment, whether or not a window exists.
+    virtual bool shiftHeld() = 0;
 };
 
 // An inclusive rectangle of the game screen, in screen pixels (y = 0 the top row).
@@ -280,14 +284,14 @@ public:
     virtual WriteOutcome replaceFile(const std::string& hostPath, std::span<const uint8_t> bytes) = 0;
 };
 
-// The desktop's opener of documents, folders, addresses and programs.
+// The desktop's opener of addresses and documents; it never starts a program.
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // Starts opening `targetUtf8` (a host path or an address) with `parametersUtf8` (one
-    // command-line text, split into arguments as a program on the original system would
-    // split it) and returns at once; false when nothing could be started.
-    virtual bool open(std::string_view targetUtf8, std::string_view parametersUtf8) = 0;
+    // Starts showing `targetUtf8` (an address, or the absolute host path of a document) with
+    // the program the desktop chose for it and returns at once; false when nothing could be
+    // started or the target is a program.
+    virtual bool open(std::string_view targetUtf8) = 0;
 };
 
 // The mounted removable media (discs, memory sticks), where a game disc may be found.
@@ -295,6 +299,41 @@ class RemovableMedia {
 public:
     virtual ~RemovableMedia() = default;
     virtual std::vector<std::string> mountPoints() = 0;  // host paths, in mount order
+};
+
+// What a claim on the single-instance lock found.
+enum class InstanceClaim {
+    First,        // no other process holds the lock
+    AnotherRuns,  // another process holds it as well
+    Failed,       // the lock cannot be made here; the program runs as if it were first
+};
+
+// A named lock that every running copy of the program holds, so that a copy can tell whether
+// another one runs, and a way to ask those copies to bring their windows to the front. A copy
+// that ends in any way, a killed one too, no longer holds it.
+class SingleInstance {
+public:
+    virtual ~SingleInstance() = default;
+    virtual InstanceClaim claim(std::string_view name) = 0;
+    // Asks the other holders found by the claim to bring their windows to the front.
+    virtual void askOthersToRaise() = 0;
+    // Whether another copy asked this one to come to the front since the last call; never waits.
+    virtual bool raiseRequested() = 0;
+    virtual void release() = 0;
+};
+
+// The answer of the DirectX setup library to the version question. This system has no DirectX:
+// its place is taken by this program's own display and sound layers, and the back ends answer
+// as a system with DirectX 9.0c does.
+enum class DirectXProbe {
+    Answered,        // version and revision hold the answer
+    LibraryMissing,  // the setup library (or one it needs) is not installed
+    CallFailed,      // the library is there, its version call failed
+};
+struct DirectXVersion {
+    DirectXProbe probe = DirectXProbe::Answered;
+    uint32_t version = 0x00040009;  // 4.09: DirectX 9
+    uint32_t revision = 904;        // 9.0c
 };
 
 class Platform {
@@ -313,6 +352,8 @@ public:
     virtual Desktop& desktop() = 0;
     virtual RemovableMedia& removableMedia() = 0;
     virtual SoundDevice& sound() = 0;
+    virtual SingleInstance& singleInstance() = 0;
+    virtual DirectXVersion directXVersion() = 0;
 };
 
 }  // namespace vela::platform

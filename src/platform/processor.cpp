@@ -77,6 +77,7 @@ int32_t measureClockKHz(const ProcessorRecord& processor, int32_t windowMs) {
     }
 #endif
     (void)processor;
+    (void)windowMs;
     return busyLoopKHz();
 }
 

@@ -12,7 +12,17 @@ constexpr int32_t kGainOne = 1 << 16;  // gains are 16.16 fixed point: unity lea
 constexpr int32_t kWriteLeadMs = 10;   // how far the write cursor runs ahead of the play cursor
 constexpr int kPositionShift = 32;     // cursors are 32.32 fixed point in the buffer's frames
 
+constexpr uint64_t kFractionMask = (uint64_t{1} << kPositionShift) - 1;
+
 int32_t fixedGain(double gain) { return static_cast<int32_t>(std::lround(gain * kGainOne)); }
+
+// The share `fraction` (of 2^32) of the step `difference` between two neighbouring samples,
+// rounded to the nearest. A step spans up to the whole 16-bit range (17 bits with its sign),
+// so the product needs 64 bits.
+int32_t interpolatedStep(int32_t difference, int64_t fraction) {
+    constexpr int64_t kHalf = int64_t{1} << (kPositionShift - 1);
+    return static_cast<int32_t>((difference * fraction + kHalf) >> kPositionShift);
+}
 
 struct StereoSample {
     int32_t left = 0;
@@ -103,22 +113,12 @@ public:
     // Adds `frames` output frames of this buffer into `sums` (left, right pairs). The
     // mixer's lock is held.
     void mixInto(int32_t* sums, int32_t frames) {
-        if (step_ == uint64_t{1} << kPositionShift && format_.bitsPerSample == 16 && format_.channels == 2) {
-            mixSameRateStereo(sums, frames);
-            return;
+        bool wide = format_.bitsPerSample == 16;
+        if (format_.channels == 2) {
+            if (wide && step_ == uint64_t{1} << kPositionShift) return mixSameRateStereo(sums, frames);
+            return wide ? mixResampled<16, 2>(sums, frames) : mixResampled<8, 2>(sums, frames);
         }
-        for (int32_t i = 0; i < frames && playing_; ++i) {
-            uint32_t frame = static_cast<uint32_t>(position_ >> kPositionShift);
-            int32_t fraction = static_cast<int32_t>((position_ >> 16) & 0xFFFF);
-            uint32_t next = frame + 1 < frameCount_ ? frame + 1 : (looping_ ? 0 : frame);
-            StereoSample a = sampleAt(frame);
-            StereoSample b = sampleAt(next);
-            int32_t left = a.left + (((b.left - a.left) * fraction) >> 16);
-            int32_t right = a.right + (((b.right - a.right) * fraction) >> 16);
-            sums[2 * i] += static_cast<int32_t>((int64_t{left} * gainLeft_) >> 16);
-            sums[2 * i + 1] += static_cast<int32_t>((int64_t{right} * gainRight_) >> 16);
-            advance(step_);
-        }
+        return wide ? mixResampled<16, 1>(sums, frames) : mixResampled<8, 1>(sums, frames);
     }
 
 private:
@@ -129,6 +129,7 @@ private:
             uint32_t frame = static_cast<uint32_t>(position_ >> kPositionShift);
             int32_t run = static_cast<int32_t>(std::min<uint64_t>(frames - done, frameCount_ - frame));
             const uint8_t* bytes = data_.data() + size_t{frame} * 4;
+            // A sample of at most 2^15 times a gain of at most 2^16: the product fits 32 bits.
             for (int32_t i = 0; i < run; ++i) {
                 int16_t left, right;
                 std::memcpy(&left, bytes + 4 * i, 2);
@@ -138,6 +139,24 @@ private:
             }
             done += run;
             advance(uint64_t(run) << kPositionShift);
+        }
+    }
+
+    // Any other rate or format: each output frame interpolated linearly between the two
+    // source frames around the cursor, in one loop per format.
+    template <int Bits, int Channels>
+    void mixResampled(int32_t* sums, int32_t frames) {
+        for (int32_t i = 0; i < frames && playing_; ++i) {
+            uint32_t frame = static_cast<uint32_t>(position_ >> kPositionShift);
+            int64_t fraction = static_cast<int64_t>(position_ & kFractionMask);
+            uint32_t next = frame + 1 < frameCount_ ? frame + 1 : (looping_ ? 0 : frame);
+            StereoSample a = sampleAt<Bits, Channels>(frame);
+            StereoSample b = sampleAt<Bits, Channels>(next);
+            int32_t left = a.left + interpolatedStep(b.left - a.left, fraction);
+            int32_t right = a.right + interpolatedStep(b.right - a.right, fraction);
+            sums[2 * i] += static_cast<int32_t>((int64_t{left} * gainLeft_) >> 16);
+            sums[2 * i + 1] += static_cast<int32_t>((int64_t{right} * gainRight_) >> 16);
+            advance(step_);
         }
     }
 
@@ -154,16 +173,26 @@ private:
         }
     }
 
+    // The frame's samples as 16 bits (8-bit samples are unsigned, centred on 128); a mono
+    // frame on both sides.
+    template <int Bits, int Channels>
     StereoSample sampleAt(uint32_t frame) const {
-        const uint8_t* bytes = data_.data() + size_t{frame} * format_.blockAlign;
+        const uint8_t* bytes = data_.data() + size_t{frame} * (Bits / 8 * Channels);
         auto channel = [&](int index) -> int32_t {
-            if (format_.bitsPerSample == 8) return (int32_t{bytes[index]} - 128) << 8;
-            int16_t value;
-            std::memcpy(&value, bytes + 2 * index, 2);
-            return value;
+            if constexpr (Bits == 8) {
+                return (int32_t{bytes[index]} - 128) << 8;
+            } else {
+                int16_t value;
+                std::memcpy(&value, bytes + 2 * index, 2);
+                return value;
+            }
         };
         int32_t left = channel(0);
-        return StereoSample{left, format_.channels == 2 ? channel(1) : left};
+        if constexpr (Channels == 2) {
+            return StereoSample{left, channel(1)};
+        } else {
+            return StereoSample{left, left};
+        }
     }
 
     void updateGains() {

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "platform/command_line_split.h"
-
 extern char** environ;
 
 namespace vela::platform {
@@ -18,27 +16,26 @@ namespace {
 
 static_assert(std::is_same_v<pid_t, int>, "process ids are kept as int");
 
+constexpr mode_t kRunBits = S_IXUSR | S_IXGRP | S_IXOTH;
+
+// A file with any run bit, whoever may use it.
 bool isProgram(const std::string& path) {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && (status.st_mode & kRunBits) != 0;
 }
 
 }  // namespace
 
-std::vector<std::string> openerCommand(std::string_view targetUtf8, std::string_view parametersUtf8) {
+std::vector<std::string> openerCommand(std::string_view targetUtf8) {
     std::string target(targetUtf8);
-    if (isProgram(target)) {
-        std::vector<std::string> command{target};
-        for (std::string& argument : splitCommandLine(parametersUtf8)) command.push_back(std::move(argument));
-        return command;
-    }
+    if (target.empty() || target.front() == '-' || isProgram(target)) return {};
     return {"xdg-open", target};
 }
 
-bool XdgDesktop::open(std::string_view targetUtf8, std::string_view parametersUtf8) {
+bool XdgDesktop::open(std::string_view targetUtf8) {
     reapFinished();
-    if (targetUtf8.empty()) return false;
-    std::vector<std::string> command = openerCommand(targetUtf8, parametersUtf8);
+    std::vector<std::string> command = openerCommand(targetUtf8);
+    if (command.empty()) return false;
     std::vector<char*> argv;
     for (std::string& argument : command) argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -1,10 +1,8 @@
-// The desktop opener of this system. A target that is a program (a regular file the user
-// may execute) is started with the parameters as its arguments, as the original system
-// starts programs. Anything else (a document, a folder, an address) goes to `xdg-open`,
-// which takes exactly one operand: parameters are not passed to it (the original system,
-// too, gives parameters to programs only). Processes are started with posix_spawnp and an
-// argument vector, never through a shell, and nobody waits for them; finished ones are
-// reaped at the next request and when the opener goes away.
+// The desktop opener of this system: `xdg-open` with the target as its one operand, started
+// with posix_spawnp and an argument vector, never through a shell, and waited for by nobody;
+// finished ones are reaped at the next request and when the opener goes away. A target that
+// is a program (a file the user may execute) or that could be read as an option is refused:
+// the opener shows documents and addresses, it never starts programs.
 #pragma once
 
 #include <string>
@@ -15,9 +13,9 @@
 
 namespace vela::platform {
 
-// The argument vector a request starts: the program and its arguments, or xdg-open and the
-// target.
-std::vector<std::string> openerCommand(std::string_view targetUtf8, std::string_view parametersUtf8);
+// The argument vector a request starts (xdg-open and the target), or none for a target that
+// may not be opened.
+std::vector<std::string> openerCommand(std::string_view targetUtf8);
 
 class XdgDesktop final : public Desktop {
 public:
@@ -25,7 +23,7 @@ public:
     XdgDesktop(const XdgDesktop&) = delete;
     XdgDesktop& operator=(const XdgDesktop&) = delete;
     ~XdgDesktop() override { reapFinished(); }
-    bool open(std::string_view targetUtf8, std::string_view parametersUtf8) override;
+    bool open(std::string_view targetUtf8) override;
 
 private:
     void reapFinished();

@@ -1,6 +1,8 @@
 // The file command group (0x400-0x4FF): whole-file access to save data and to files of the
 // game folder, saving and restoring whole variables, resources read as strings, the local
-// time and file times, disc detection, and opening documents with the desktop.
+// time and file times, disc detection, and opening addresses and documents with the desktop.
+// Every name is confined to the game's folders (host_path_confinement.h): a name that leads
+// elsewhere is a file that cannot be opened.
 //
 // Every command that takes a handle refuses one that no fopen returned or that is already
 // closed, with the "invalid handle" warning naming the command; only fclose takes -1, and
@@ -20,7 +22,8 @@
 #include "platform/local_time.h"
 #include "resource/file_handles.h"
 #include "resource/game_data_files.h"
-#include "resource/host_path.h"
+#include "resource/desktop_opening.h"
+#include "resource/host_path_confinement.h"
 #include "resource/resource_reader.h"
 #include "resource/save_folder.h"
 #include "resource/saved_variable.h"
@@ -60,16 +63,19 @@ void warnTooLarge(Engine& engine, ScriptTask& task, std::string_view command, co
 
 int32_t existsInSaveFolder(Engine& engine, std::string_view name) {
     const std::string& folder = engine.resource.saveFolder.empty() ? saveFolder(engine) : engine.resource.saveFolder;
+    std::optional<std::string> path = confinedHostPath(engine, folder, name, Reach::Files);
     std::error_code error;
-    return std::filesystem::exists(resolveHostPath(folder, name), error) ? 1 : 0;
+    return path && std::filesystem::exists(*path, error) ? 1 : 0;
 }
 
 int32_t openInFolder(Engine& engine, std::string_view name, int32_t mode) {
     bool inSaveFolder = mode >= kModeFirstSaveFolder;
-    std::string path = resolveHostPath(inSaveFolder ? saveFolder(engine) : engine.shell.exeFolder, name);
+    const std::string& folder = inSaveFolder ? saveFolder(engine) : engine.shell.exeFolder;
+    std::optional<std::string> path = confinedHostPath(engine, folder, name, Reach::Files);
+    if (!path) return kNoHandle;
     int32_t handleMode = mode & kHandleModeMask;
-    if (inSaveFolder && isWriteMode(handleMode)) makeFolders(path);
-    return openHandle(engine, path, handleMode);
+    if (inSaveFolder && isWriteMode(handleMode)) makeFolders(*path);
+    return openHandle(engine, *path, handleMode);
 }
 
 void pushOpenResult(Engine& engine, ScriptTask& task, int32_t mode, const Value* nameValue) {
@@ -203,32 +209,15 @@ void findCd(Engine& engine, ScriptTask& task) { pushInt(engine, task, findDisc(e
 
 // ---- shellexec, fget ----
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// An address begins with a scheme of two or more characters and a colon ("https:",
-// "mailto:"); "C:" is a drive, not a scheme.
-bool isAddress(std::string_view text) {
-    size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon < 2 || !isAsciiLetter(text[0])) return false;
-    return std::all_of(text.begin() + 1, text.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
-        return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-    });
-}
-
-// An address goes to the desktop as it is; a file name is a path in the game folder.
-void openDocument(Engine& engine, std::string_view file, std::string_view parameters) {
-    if (file.empty()) return;
-    std::string target = isAddress(file) ? platform::cp932ToUtf8(file) : resolveHostPath(engine.shell.exeFolder, file);
-    engine.platform.desktop().open(target, platform::cp932ToUtf8(parameters));
-}
-
 void shellExecute(Engine& engine, ScriptTask& task) {
     Value* parameters = ngetvar(engine, task);
     Value* file = ngetvar(engine, task);
     if (typeOf(parameters) != VT_STRING || typeOf(file) != VT_STRING) {
         scriptError(engine, task, "shellexec", msg(Msg::ShellexecArguments));
     } else {
-        openDocument(engine, stringText(file->string), stringText(parameters->string));
+        // The parameters are taken, as the command takes two strings, and given to nothing:
+        // only programs would read them, and a game never starts one.
+        openWithDesktop(engine, stringText(file->string));
     }
     releaseValue(engine, parameters);
     releaseValue(engine, file);

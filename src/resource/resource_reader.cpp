@@ -13,7 +13,7 @@
 #include "platform/cp932.h"
 #include "resource/archive_decompression.h"
 #include "resource/archive_directory.h"
-#include "resource/host_path.h"
+#include "resource/host_path_confinement.h"
 #include "shell/error_log.h"
 
 namespace vela {
@@ -80,21 +80,29 @@ private:
     std::ifstream stream_;
 };
 
+// A look for a loose file or an archive's file: found, or not there (the lookup goes on), or
+// refused because its path leads outside the game's folders (the lookup ends: the refusal is
+// logged once).
+struct Lookup {
+    std::optional<std::string> hostPath;
+    bool refused = false;
+};
+
 // The host path of `path` as a loose file in the game folder, then in the disc folder.
-std::optional<std::string> findLooseFile(const Engine& engine, std::string_view path) {
+Lookup findLooseFile(const Engine& engine, std::string_view path) {
     for (const std::string* folder : searchFolders(engine)) {
-        std::string hostPath = resolveHostPath(*folder, path);
-        if (isRegularFile(hostPath)) return hostPath;
+        std::optional<std::string> hostPath = confinedHostPath(engine, *folder, path, Reach::Resources);
+        if (!hostPath) return Lookup{std::nullopt, true};
+        if (isRegularFile(*hostPath)) return Lookup{std::move(hostPath), false};
     }
-    return std::nullopt;
+    return {};
 }
 
 // The loose file's bytes; none when there is no loose file or it cannot be opened, so that
 // the archives are looked in.
-std::optional<std::vector<uint8_t>> readLooseFile(const Engine& engine, std::string_view path) {
-    std::optional<std::string> hostPath = findLooseFile(engine, path);
-    if (!hostPath) return std::nullopt;
-    HostFile file(*hostPath);
+std::optional<std::vector<uint8_t>> readLooseFile(const Lookup& loose) {
+    if (!loose.hostPath) return std::nullopt;
+    HostFile file(*loose.hostPath);
     if (!file.isOpen()) return std::nullopt;
     std::optional<uint64_t> size = file.size();
     if (!size || *size > kMaxResourceSize) return std::vector<uint8_t>{};
@@ -125,9 +133,12 @@ void logUnreadable(const Engine& engine, const std::string& hostPath, int errorC
 
 // The archive's three files, all in the folder where its directory was found.
 struct ArchivePlace {
+    const Engine* engine = nullptr;
     const std::string* folder = nullptr;
     std::string archive;  // the script-path name, code page 932
-    std::string hostPath(const char* extension) const { return resolveHostPath(*folder, archive + extension); }
+    std::optional<std::string> hostPath(const char* extension) const {
+        return confinedHostPath(*engine, *folder, archive + extension, Reach::Resources);
+    }
 };
 
 struct FoundMember {
@@ -145,23 +156,25 @@ struct OpenedDirectory {
 // The archive's directory file, opened in the game folder, then in the disc folder.
 std::optional<OpenedDirectory> openDirectory(const Engine& engine, const std::string& archive) {
     for (const std::string* folder : searchFolders(engine)) {
-        ArchivePlace place{folder, archive};
-        std::string hostPath = place.hostPath(".atm");
-        HostFile file(hostPath);
-        if (file.isOpen()) return OpenedDirectory{std::move(place), std::move(hostPath), std::move(file)};
+        ArchivePlace place{&engine, folder, archive};
+        std::optional<std::string> hostPath = place.hostPath(".atm");
+        if (!hostPath) return std::nullopt;
+        HostFile file(*hostPath);
+        if (file.isOpen()) return OpenedDirectory{std::move(place), std::move(*hostPath), std::move(file)};
     }
     return std::nullopt;
 }
 
 // The names file without its trailing field; an unreadable one is reopened and read again.
 std::optional<std::vector<uint8_t>> readNames(const Engine& engine, const ArchivePlace& place) {
-    std::string hostPath = place.hostPath(".nme");
+    std::optional<std::string> hostPath = place.hostPath(".nme");
+    if (!hostPath) return std::nullopt;
     for (int attempt = 0; attempt < kArchiveReadAttempts; ++attempt) {
-        HostFile file(hostPath);
+        HostFile file(*hostPath);
         if (!file.isOpen()) return std::nullopt;
         std::optional<std::vector<uint8_t>> names = file.readWithoutTrailer();
         if (names) return names;
-        logUnreadable(engine, hostPath, attempt);
+        logUnreadable(engine, *hostPath, attempt);
     }
     return std::nullopt;
 }
@@ -188,29 +201,30 @@ std::optional<FoundMember> findMember(const Engine& engine, std::string_view pat
     return std::nullopt;
 }
 
-void logDamagedMember(const Engine& engine, const FoundMember& found, Msg reason) {
-    logError(engine, msg(Msg::FileOperationError),
-             formatText(msg(Msg::ArchiveMemberDamaged), logName(found.place.hostPath(".det")).c_str(),
-                        std::string(found.member).c_str(), msg(reason).c_str()));
-}
-
 // The member's stored bytes from the data file, unpacked.
 std::vector<uint8_t> readMember(const Engine& engine, const FoundMember& found) {
-    HostFile file(found.place.hostPath(".det"));
+    std::optional<std::string> dataPath = found.place.hostPath(".det");
+    if (!dataPath) return {};
+    HostFile file(*dataPath);
     if (!file.isOpen()) return {};
+    auto logDamaged = [&](Msg reason) {
+        logError(engine, msg(Msg::FileOperationError),
+                 formatText(msg(Msg::ArchiveMemberDamaged), logName(*dataPath).c_str(), std::string(found.member).c_str(),
+                            msg(reason).c_str()));
+    };
     const ArchiveEntry& entry = found.entry;
     std::optional<uint64_t> size = file.size();
     if (!size || uint64_t{entry.dataOffset} + entry.storedSize > *size) {
-        logDamagedMember(engine, found, Msg::ArchiveDataOutside);
+        logDamaged(Msg::ArchiveDataOutside);
         return {};
     }
     if (archiveOutputCapacity(entry.storedSize, entry.unpackedSize) > kMaxResourceSize) {
-        logDamagedMember(engine, found, Msg::ArchiveMemberTooLarge);
+        logDamaged(Msg::ArchiveMemberTooLarge);
         return {};
     }
     std::optional<std::vector<uint8_t>> stored = file.read(entry.dataOffset, entry.storedSize);
     if (!stored) {
-        logDamagedMember(engine, found, Msg::ArchiveDataOutside);
+        logDamaged(Msg::ArchiveDataOutside);
         return {};
     }
     Decompression unpacked = decompressArchiveData(*stored, entry.unpackedSize);
@@ -218,10 +232,10 @@ std::vector<uint8_t> readMember(const Engine& engine, const FoundMember& found) 
         case DecompressionFault::None:
             return std::move(unpacked.bytes);
         case DecompressionFault::ReferenceBeforeStart:
-            logDamagedMember(engine, found, Msg::ArchiveReferenceBeforeStart);
+            logDamaged(Msg::ArchiveReferenceBeforeStart);
             return {};
         case DecompressionFault::EscapeAtEnd:
-            logDamagedMember(engine, found, Msg::ArchiveEscapeAtEnd);
+            logDamaged(Msg::ArchiveEscapeAtEnd);
             return {};
     }
     return {};
@@ -230,14 +244,18 @@ std::vector<uint8_t> readMember(const Engine& engine, const FoundMember& found) 
 }  // namespace
 
 std::vector<uint8_t> readResource(const Engine& engine, std::string_view path) {
-    if (std::optional<std::vector<uint8_t>> loose = readLooseFile(engine, path)) return std::move(*loose);
+    Lookup loose = findLooseFile(engine, path);
+    if (loose.refused) return {};
+    if (std::optional<std::vector<uint8_t>> bytes = readLooseFile(loose)) return std::move(*bytes);
     std::optional<FoundMember> found = findMember(engine, path);
     if (!found) return {};
     return readMember(engine, *found);
 }
 
 int32_t resourceExists(const Engine& engine, std::string_view path) {
-    return findLooseFile(engine, path) || findMember(engine, path) ? 1 : 0;
+    Lookup loose = findLooseFile(engine, path);
+    if (loose.refused) return 0;
+    return loose.hostPath || findMember(engine, path) ? 1 : 0;
 }
 
 }  // namespace vela

@@ -1,7 +1,8 @@
 // Reading a resource by its script path, whole, into memory. A path is found as a loose file
 // in the game folder, then in the game disc's folder; otherwise "ARCHIVE\MEMBER" (split at
 // the first backslash) is looked up as a member of the archive ARCHIVE (see
-// archive_directory.h) in the game folder, then in the disc folder. Both functions keep no
+// archive_directory.h) in the game folder, then in the disc folder. A path that leads out of
+// the game and disc folders finds nothing (host_path_confinement.h). Both functions keep no
 // shared state and hold no file open between calls, so background loads may call them at
 // the same time as the script thread. Damaged archives are reported in the error log.
 #pragma once

@@ -13,7 +13,13 @@ namespace {
 }  // namespace
 
 const std::string& saveFolder(Engine& engine) {
-    std::string scriptPath = std::string(kCompanyFolder) + "\\" + engine.shell.saveFolderName;
+    // The name comes with the game: parts that would climb out of the company folder or name
+    // a drive are left out, so that the save folder always lies below it.
+    std::string scriptPath = kCompanyFolder;
+    for (const std::string& part : splitScriptPath(engine.shell.saveFolderName)) {
+        if (part == "." || part == ".." || part.find(':') != std::string::npos) continue;
+        scriptPath += "\\" + part;
+    }
     engine.resource.saveFolder = resolveHostPath(engine.platform.files().userDataFolder(), scriptPath);
     return engine.resource.saveFolder;
 }

@@ -89,6 +89,10 @@ constexpr OptionSpec kOptions[] = {
      [](CommandLine& line, std::string_view value, std::string&) { return line.input = value, true; }},
     {"--audio-out", "FILE", "headless: write the sound the game plays to the WAV file FILE",
      [](CommandLine& line, std::string_view value, std::string&) { return line.audioOut = value, true; }},
+    {"--allow-outside-folders", "", "let the game name files outside its game, save and disc folders\n"
+                                    "(for the rare game that needs it: a game folder from a stranger could then\n"
+                                    "read or replace any of your files)",
+     [](CommandLine& line, std::string_view, std::string&) { return line.allowOutsideFolders = true, true; }},
     {"--verbose", "", "also print each entry of the error log to standard error",
      [](CommandLine& line, std::string_view, std::string&) { return line.verbose = true, true; }},
     {"--trace", "", "print every command a task runs to standard error",

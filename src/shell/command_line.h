@@ -17,6 +17,7 @@ struct CommandLine {
     bool virtualClock = false;
     bool trace = false;
     bool verbose = false;  // the error log's entries also go to standard error
+    bool allowOutsideFolders = false;  // the game may name files outside its folders, for this run
     int64_t runMs = -1;          // -1: no limit
     int32_t scale = 0;           // 0: the largest whole factor that fits
     bool gdi = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "messages.h"
@@ -18,6 +19,14 @@ namespace {
 
 // Entries from several threads must not interleave.
 std::mutex logMutex;
+
+// The game folder is untrusted: a log (or "save" folder) that is a link leading out of the
+// installation folder is not written through.
+bool staysInInstallFolder(const std::string& installFolder, const std::string& logPath) {
+    std::optional<std::string> folder = canonicalHostPath(installFolder.empty() ? "." : installFolder);
+    std::optional<std::string> log = canonicalHostPath(logPath);
+    return folder && log && isWithinFolder(*log, *folder);
+}
 
 constexpr const char* kOldLogSuffix = ".old.log";
 
@@ -57,9 +66,10 @@ void logError(const Engine& engine, std::string_view title, std::string_view mes
     entry.append(title).append("\n").append(message).append("\n\n");
     std::string bytes = textModeBytes(entry);
 
+    std::string path = errorLogPath(engine.shell.installFolder);
     std::lock_guard<std::mutex> lock(logMutex);
     if (engine.shell.verboseLog) std::fprintf(stderr, "vela: log: %s", platform::cp932ToUtf8(entry).c_str());
-    if (appendEntry(errorLogPath(engine.shell.installFolder), bytes)) return;
+    if (staysInInstallFolder(engine.shell.installFolder, path) && appendEntry(path, bytes)) return;
     std::string fallback = fallbackErrorLogPath(engine);
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(fallback).parent_path(), error);

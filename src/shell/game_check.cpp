@@ -24,12 +24,11 @@ bool playerReadsJapanese() {
 }  // namespace
 
 FirstScriptPlace findFirstScript(Engine& engine) {
-    if (std::optional<GameStrings> strings = readGameStrings(engine.shell.exeFolder)) {
-        engine.shell.registryName = strings->registryName;
-        engine.shell.gameName = strings->gameName;
-        engine.shell.saveFolderName = strings->saveFolderName;
-        engine.shell.discFolderName = strings->discFolderName;
-    }
+    // Start-up reads the names again and logs what is wrong with them: this look logs nothing.
+    bool keepErrorLog = engine.shell.keepErrorLog;
+    engine.shell.keepErrorLog = false;
+    readGameStrings(engine);
+    engine.shell.keepErrorLog = keepErrorLog;
     if (resourceExists(engine, kFirstScriptPath)) return FirstScriptPlace::GameFolder;
     FirstScriptPlace place = FirstScriptPlace::Missing;
     if (findDisc(engine) && resourceExists(engine, kFirstScriptPath)) place = FirstScriptPlace::Disc;

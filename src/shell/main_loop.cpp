@@ -7,6 +7,7 @@
 #include "scene/screen_update.h"
 #include "script/scheduler.h"
 #include "shell/clock.h"
+#include "shell/configuration_file.h"
 #include "shell/input_devices.h"
 #include "shell/window.h"
 
@@ -66,7 +67,7 @@ void mainLoop(Engine& engine) {
         pumpMessages(engine);
         if (runLimitPassed(engine, start)) break;
     }
-    // The normal-end configuration is written here once it exists.
+    if (shell.windowExists) writeConfig(engine);
     if (shell.quitState < 2) destroyMainWindow(engine);
     releaseEverything(engine);
 }

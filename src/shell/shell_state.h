@@ -46,11 +46,19 @@ struct ShellState {
     std::string discProbeName = "bgm256.atm";
     int32_t valueCellCount = kDefaultPoolCapacity;
     bool singleInstance = true;
+    int32_t installMode = -1;  // the registry's "InstMode" as a digit; -1 absent
+    int32_t movieMode = 0;     // the registry's "MV_Mode" as a digit
+    int32_t midiSwitch = 1;    // MIDI music on (1) or off (0)
+    // 0 before the configuration file is read; 2 it held the running marker; 1 once start-up
+    // has gone past the settings.
+    int32_t configState = 0;
+    uint32_t dxVersion = 0, dxRevision = 0;  // the DirectX probe's answer
 
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error
     bool verboseLog = false;   // copy each entry of the error log to standard error
     bool keepErrorLog = true;  // false: entries are dropped (the tools' look at a game)
+    bool gdiChosen = false;  // --display gdi: the choice the settings dialog would give
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
     int32_t firstScreenMode = -1;  // the player's choice over the stored screen mode; -1 none
     InputReplay replay;   // events played into the window as the run goes

@@ -4,11 +4,16 @@
 
 #include "frame/dissolve.h"
 #include "messages.h"
+#include "resource/host_path_confinement.h"
 #include "scene/screen_modes.h"
 #include "script/crt.h"
 #include "script/scheduler.h"
 #include "script/script_loader.h"
+#include "shell/configuration_file.h"
+#include "shell/directx_probe.h"
 #include "shell/error_log.h"
+#include "shell/game_strings.h"
+#include "shell/installer_values.h"
 #include "shell/input_devices.h"
 #include "shell/main_loop.h"
 #include "shell/player_controls.h"
@@ -27,7 +32,17 @@ constexpr int32_t kDirectXDepthSetting = 0x20;  // the display setting's depth w
 // kHz; the original waited a whole second at every start.
 constexpr int32_t kClockMeasureMs = 50;
 
+constexpr const char* kInstanceLockName = "VELA";  // shared by every game: one game at a time
+
 void logInformation(Engine& engine, Msg entry) { logError(engine, msg(Msg::Information), msg(entry)); }
+
+// The previous run did not end normally (or the player held Shift to ask for this advice).
+void showPreviousRunWarning(Engine& engine) {
+    platform::MessageBoxRequest request;
+    request.text = msg(Msg::PreviousRunWarning);
+    request.caption = msg(Msg::StartupInformation);
+    engine.platform.dialogs().messageBox(request);
+}
 
 // The processor's clock, unless the run must repeat exactly (the shell identified it already).
 void detectProcessor(Engine& engine) {
@@ -59,28 +74,51 @@ void applyGameOptions(Engine& engine, const std::vector<std::string>& tokens) {
     }
 }
 
-bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
+StartupResult startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
     ShellState& shell = engine.shell;
+    DisplayState& display = engine.scene.display;
+    // The first entry goes to the game folder's log: the installation folder is not known yet.
     shell.installFolder = shell.exeFolder;
     shell.playerSettings =
         loadPlayerSettings(playerSettingsPath(engine.platform.files().userConfigFolder(), shell.exeFolder));
+    // The player may let this game leave its folders for good; --allow-outside-folders does so for a run.
+    if (playerSetting(shell.playerSettings, kAllowOutsideFoldersSetting) == "yes") engine.resource.mayLeaveFolders = true;
     applyPlayerVolume(engine);
     logInformation(engine, Msg::Started);
     applyGameOptions(engine, gameTokens);
-    // The game strings, the registry values and the configuration file take their place here.
-    if (shell.firstScreenMode >= 0) engine.scene.display.windowModeSetting = shell.firstScreenMode;
+    platform::SingleInstance& instance = engine.platform.singleInstance();
+    if (instance.claim(kInstanceLockName) == platform::InstanceClaim::AnotherRuns && shell.singleInstance) {
+        instance.askOthersToRaise();
+        instance.release();
+        return {StartupNext::ExitNow, kExitRefused};
+    }
+    // A network path cannot arise here: the game folder is a folder of this system, already
+    // the working directory.
+    readGameStrings(engine);
+    readInstallerValues(engine);
+    display.desktopBits = engine.platform.displayModes().desktop().depth;
+    readConfiguration(engine);
+    if (shell.firstScreenMode >= 0) display.windowModeSetting = shell.firstScreenMode;  // --fullscreen, --window
     chooseStartupFont(engine);  // the default text font when the configuration names none
+    probeDirectX(engine);
     detectProcessor(engine);
-    // Making the dissolve's permutation draws from the generator the scripts' random numbers use.
-    engine.script.randomState = randomStateAfterShuffle();
-    // The settings dialog takes its place here.
+    if (shell.singleInstance && (shell.configState == 2 || engine.platform.events().shiftHeld())) {
+        showPreviousRunWarning(engine);
+    }
+    // The settings dialog takes its place here; start-up goes on as if the game was started from it.
+    if (shell.gdiChosen) display.dxFlag = 0;  // the player chose GDI on the command line
+    if (display.dxFlag <= 0) display.d3dFlag = 0;
+    shell.configState = 1;
     releaseHeldKeys(engine);  // keys the player still holds from the settings dialog
 
     makePool(engine.script.pool, std::clamp(shell.valueCellCount, 0, kMaxValueCellCount));
     checkStuckJoystick(engine);
-    if (!createMainWindow(engine)) return false;
+    if (!createMainWindow(engine)) return {StartupNext::EndSteps, kExitNormal};
     initDisplay(engine);
-    applyDisplaySetting(engine, engine.scene.display.dxFlag > 0 ? kDirectXDepthSetting : 0);
+    if (display.windowModeSetting == kScreenModeUnset) display.windowModeSetting = kWindowModeScreen;
+    applyDisplaySetting(engine, display.dxFlag > 0 ? kDirectXDepthSetting : 0);
+    // Making the dissolve's permutation draws from the generator the scripts' random numbers use.
+    engine.script.randomState = randomStateAfterShuffle();
 
     ScriptTask* first = newTaskRecord(engine);
     if (!first || !loadScript(engine, *first, kFirstScript)) {
@@ -92,19 +130,26 @@ bool startGame(Engine& engine, const std::vector<std::string>& gameTokens) {
         engine.platform.dialogs().messageBox(request);
         destroyMainWindow(engine);
         releaseEverything(engine);
-        return false;
+        return {StartupNext::EndSteps, kExitNormal};
     }
     first->next = -1;
+    writeRunningMarker(engine);
+    engine.platform.inputMethod().closeStatusWindow();
     logInformation(engine, Msg::StartingGame);
-    return true;
+    return {};
 }
 
-void endGame(Engine& engine) { logInformation(engine, Msg::GameEnded); }
+void endGame(Engine& engine) {
+    engine.platform.singleInstance().release();
+    logInformation(engine, Msg::GameEnded);
+}
 
 int runGame(Engine& engine, const std::vector<std::string>& gameTokens) {
-    if (startGame(engine, gameTokens)) mainLoop(engine);
+    StartupResult start = startGame(engine, gameTokens);
+    if (start.next == StartupNext::ExitNow) return start.exitCode;
+    if (start) mainLoop(engine);
     endGame(engine);
-    return 0;
+    return kExitNormal;
 }
 
 }  // namespace vela

@@ -109,7 +109,6 @@ int main(int argc, char** argv) {
     }
     vela::platform::HeadlessOptions options;
     options.virtualClock = line.virtualClock;
-    options.openDocuments = !line.headless;  // shellexec opens documents only in a real session
     options.audioOut = window ? std::string() : line.audioOut;  // the sound of a window is heard
     vela::platform::HeadlessPlatform headless(options);
     vela::platform::Platform& platform = window ? static_cast<vela::platform::Platform&>(*window) : headless;
@@ -122,11 +121,12 @@ int main(int argc, char** argv) {
     engine.shell.exeFolder = folder.string();
     engine.shell.trace = line.trace;
     engine.shell.verboseLog = line.verbose;
+    engine.resource.mayLeaveFolders = line.allowOutsideFolders;
     engine.shell.runMs = line.runMs;
     engine.shell.firstScreenMode = line.firstScreenMode;
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
-    if (line.gdi) engine.scene.display.dxFlag = 0;
+    engine.shell.gdiChosen = line.gdi;
     if (refuseNonGame(engine, line.gameFolder.empty() ? folder.string() : line.gameFolder, window != nullptr)) return 1;
     int status = vela::runGame(engine, line.gameTokens);
     if (!line.screenshot.empty()) {

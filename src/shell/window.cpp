@@ -8,6 +8,7 @@
 #include "scene/screen_update.h"
 #include "script/scheduler.h"
 #include "script/script_loader.h"
+#include "shell/configuration_file.h"
 #include "shell/error_report.h"
 #include "shell/input_devices.h"
 #include "shell/player_controls.h"
@@ -28,7 +29,9 @@ void handleClose(Engine& engine) {
         engine.shell.closeRequested = true;
         return;
     }
-    if (confirmClose(engine)) destroyMainWindow(engine);
+    if (!confirmClose(engine)) return;
+    writeConfig(engine);
+    destroyMainWindow(engine);
 }
 
 uint8_t buttonKey(platform::MouseButton button) {
@@ -144,6 +147,10 @@ void windowProcedure(Engine& engine, const platform::Event& event) {
 void pumpMessages(Engine& engine) {
     platform::Event event;
     while (engine.platform.events().poll(event)) windowProcedure(engine, event);
+    // Another copy of the program was started and asks this one to come to the front.
+    if (engine.platform.singleInstance().raiseRequested() && engine.shell.windowExists) {
+        engine.platform.window().raise();
+    }
 }
 
 bool confirmClose(Engine& engine) {
@@ -168,13 +175,16 @@ void releaseEverything(Engine& engine) {
     if (engine.shell.releaseDone) return;
     engine.shell.releaseDone = true;
     engine.shell.quitState = 2;
+    releaseSurfaces(engine);
     destroyAllTasks(engine);
     destroyAllFrames(engine);
     clearTable(engine.script.records, engine.script.pool, engine.script.globals);
+    engine.scene.screen.reset();
     releaseSoundSlots(engine);
     freePool(engine.script.pool);
     releaseSound(engine);
     freeScriptCache(engine);
+    if (engine.scene.display.screenMode == kFullScreen) engine.platform.displayModes().restoreDesktop();
 }
 
 }  // namespace vela

@@ -8,7 +8,8 @@ namespace vela {
 
 bool createMainWindow(Engine& engine);
 
-// Removes and handles every waiting event of the window system; never waits.
+// Removes and handles every waiting event of the window system, and brings the window to
+// the front when another copy of the program asked for it; never waits.
 void pumpMessages(Engine& engine);
 
 // Destroys the window: the quit state becomes 2 and the interpreter stops at its next
@@ -16,8 +17,9 @@ void pumpMessages(Engine& engine);
 // have returned to the main loop (releaseEverything), so that nothing is freed under them.
 void destroyMainWindow(Engine& engine);
 
-// The release order of the window's destruction: tasks, frames, global variables, the
-// screen, the sound slots, the value pool, the sound device, the script cache. Runs once.
+// The release order of the window's destruction: the display's surfaces, tasks, frames,
+// global variables, the screen, the sound slots, the value pool, the sound device, the script
+// cache; then the desktop's own display mode comes back after full screen. Runs once.
 void releaseEverything(Engine& engine);
 
 // The close confirmation box; true when the player chose OK.

@@ -44,19 +44,24 @@ void restartFromHeaders(const Engine& engine, StreamRecord& record) {
     primeOggDecoder(engine, record);
 }
 
-// Brings the next packet out of the stream state, taking in pages as needed. False when the
-// data has ended for good (a one-shot stream, or a looping one that gave no sound since it
-// last started over).
-bool nextPacket(const Engine& engine, StreamRecord& record, bool& restartedWithoutSound) {
+enum class PacketIntake { Packet, StartedOver, Ended };
+
+// Brings the next packet out of the stream state, taking in pages as needed. At the end of
+// the data a looping stream starts over from its headers: priming may already have taken
+// every page of a short file into the stream state, so the caller goes back to the packets
+// it holds rather than asking the sync layer for more. Ended when the data has ended for
+// good (a one-shot stream, or a looping one that gave no sound since it last started over).
+PacketIntake nextPacket(const Engine& engine, StreamRecord& record, bool& restartedWithoutSound) {
     platform::VorbisCodec& decoder = record.decoder;
     while (decoder.streamPacketout() != 1) {
         int page;
         while ((page = decoder.syncPageout()) == 0) {
             if (feed(record) > 0) continue;
-            if (!record.loop || restartedWithoutSound) return false;
+            if (!record.loop || restartedWithoutSound) return PacketIntake::Ended;
             restartFromHeaders(engine, record);
-            if (!record.decoderUsable) return false;
+            if (!record.decoderUsable) return PacketIntake::Ended;
             restartedWithoutSound = true;
+            return PacketIntake::StartedOver;
         }
         if (page < 0) {
             if (!record.droppingPages) logStreamError(engine, Msg::SoundFillingTitle, 8);
@@ -66,7 +71,7 @@ bool nextPacket(const Engine& engine, StreamRecord& record, bool& restartedWitho
         }
     }
     record.droppingPages = false;
-    return true;
+    return PacketIntake::Packet;
 }
 
 void convertFrames(const StreamRecord& record, float** pcm, int32_t frames, int16_t* out) {
@@ -185,9 +190,10 @@ void decodeOggSegment(const Engine& engine, StreamRecord& record, std::span<uint
         float** pcm = nullptr;
         int frames = record.decoder.synthesisPcmout(&pcm);
         if (frames <= 0) {
-            if (!nextPacket(engine, record, restartedWithoutSound)) break;
-            if (record.decoder.synthesis() == 0) record.decoder.synthesisBlockin();
-            continue;
+            PacketIntake intake = nextPacket(engine, record, restartedWithoutSound);
+            if (intake == PacketIntake::Ended) break;
+            if (intake == PacketIntake::Packet && record.decoder.synthesis() == 0) record.decoder.synthesisBlockin();
+            continue;  // the segment fills on, across a new start too
         }
         restartedWithoutSound = false;
         int32_t count = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(frames), (segment.size() - written) / kBytesPerFrame));

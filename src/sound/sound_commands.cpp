@@ -183,9 +183,9 @@ void cmdNotBuilt(Engine& engine, ScriptTask& task, int32_t id) {
             skipInts(engine, task, 2);
             logNotBuilt(engine, id, Msg::FeatureMixer);
             return pushInt(engine, task, kMixerLineMissing);
-        case 0x510:  // moviemode
+        case 0x510:  // moviemode: the installer's "MV_Mode"
             logNotBuilt(engine, id, Msg::FeatureMovie);
-            return pushInt(engine, task, 0);
+            return pushInt(engine, task, engine.shell.movieMode);
         case 0x511:  // moviestat
             logNotBuilt(engine, id, Msg::FeatureMovie);
             return pushInt(engine, task, kMovieNotPlaying);

@@ -49,7 +49,10 @@ bool prepareWav(Engine& engine, StreamRecord& record, platform::SoundFormat& for
         return false;
     }
     record.dataOffset = chunks.dataOffset;
-    record.dataSize = chunks.dataSize;
+    // A data chunk that ends inside a frame leaves the partial frame out: a loop then starts
+    // again on a frame's first byte instead of shifting every later sample.
+    uint32_t frameBytes = std::max<uint32_t>(chunks.format.blockAlign, 1);
+    record.dataSize = chunks.dataSize - chunks.dataSize % frameBytes;
     format = chunks.format;
     if (format.formatTag != 1) {
         format.formatTag = 1;
@@ -111,7 +114,8 @@ int32_t startStream(Engine& engine, StreamRecord& record, uint32_t priority, int
     if (record.kind != StreamKind::OggVorbis && !prepareWav(engine, record, format)) return 0;
     record.priority = priority;
     Msg failure = record.kind == StreamKind::OggVorbis ? Msg::SoundOggBuffer : Msg::SoundWavBuffer;
-    if (!makeStreamBuffer(engine, record, format, failure)) return 0;
+    record.refusedByDevice = !makeStreamBuffer(engine, record, format, failure);
+    if (record.refusedByDevice) return 0;
 
     record.running = true;
     // Taken here rather than by the thread itself: the same moment, and the clock is only
@@ -147,7 +151,7 @@ void releaseStream(Engine& engine, StreamRecord& record) {
 }
 
 int32_t streamRemaining(Engine& engine, const StreamRecord* record) {
-    if (!record) return 0;
+    if (!record || record->refusedByDevice) return 0;
     if (record->startTime < 0) return record->length;
     int32_t elapsed = clockDifference(clockMs(engine), record->startTime);
     return std::max(0, record->length - elapsed);

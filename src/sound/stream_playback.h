@@ -29,7 +29,8 @@ void stopStream(Engine& engine, StreamRecord& record);
 // Stops, then frees the decoder and the file image.
 void releaseStream(Engine& engine, StreamRecord& record);
 
-// Milliseconds left: 0 without a record, the length before the first start.
+// Milliseconds left: 0 without a record or after a start whose format the device refused,
+// the length before the first start.
 int32_t streamRemaining(Engine& engine, const StreamRecord* record);
 
 // The streaming thread's body (streaming_thread.cpp).

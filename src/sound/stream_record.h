@@ -48,6 +48,9 @@ struct StreamRecord {
     platform::SoundFormat format;  // what the buffer was made with
     int32_t startTime = -1;  // clockMs() when the thread began
     int32_t length = -1;     // playing time in ms
+    // The last start found the device refusing the file's format: nothing plays, and no
+    // time is left (a script waiting for the sound to end goes on).
+    bool refusedByDevice = false;
     uint32_t priority = 0;
     int32_t readPosition = 0;  // WAV: into the data chunk's samples; Ogg: into the file
     StreamKind kind = StreamKind::PcmWav;

@@ -6,6 +6,7 @@
 
 #include "messages.h"
 #include "platform/cp932.h"
+#include "platform/font_match.h"
 #include "shell/error_log.h"
 
 namespace vela {
@@ -72,10 +73,25 @@ void setFontFace(Engine& engine, std::string_view name) {
     engine.text.fontFace = std::string(name.substr(0, kMaxFontFaceBytes));
 }
 
-const std::optional<platform::InstalledFont>& resolvedFont(ResolvedFace& face, std::string_view name, FaceStyle style) {
+// When no installed font qualifies: the Japanese face the system matches for the name, as
+// the original system's font mapper found one for any name; the first time a run needs
+// one, the error log says which (or that there is none).
+std::optional<platform::InstalledFont> substituteFont(Engine& engine, std::string_view name, FaceStyle style) {
+    std::optional<platform::InstalledFont> font = platform::matchJapaneseFont(name, style == FaceStyle::Mincho);
+    if (!engine.text.substituteLogged) {
+        engine.text.substituteLogged = true;
+        logError(engine, msg(Msg::Information),
+                 font ? formatText(msg(Msg::TextFontSubstitute), font->name.c_str()) : msg(Msg::NoTextFont));
+    }
+    return font;
+}
+
+const std::optional<platform::InstalledFont>& resolvedFont(Engine& engine, ResolvedFace& face, std::string_view name,
+                                                           FaceStyle style) {
     if (!face.resolved || face.requested != name) {
         face.requested = std::string(name);
         face.font = fontForFace(platform::listInstalledFonts(), name, style);
+        if (!face.font) face.font = substituteFont(engine, name, style);
         face.resolved = true;
     }
     return face.font;
@@ -97,7 +113,8 @@ void chooseStartupFont(Engine& engine) {
     const std::vector<platform::InstalledFont> fonts = platform::listInstalledFonts();
     const platform::InstalledFont* fallback = fallbackFont(fonts, FaceStyle::Mincho);
     if (!fallback) {
-        logError(engine, msg(Msg::Information), msg(Msg::NoTextFont));
+        // The face stays unset; the entry says which face text will be drawn with instead.
+        substituteFont(engine, "", FaceStyle::Mincho);
         return;
     }
     setFontFace(engine, fallback->name);
@@ -121,12 +138,12 @@ const std::optional<platform::InstalledFont>& textFont(Engine& engine) {
     ResolvedFace& resolved = engine.text.textFace;
     if (resolved.resolved && resolved.requested == face) return resolved.font;
     FaceStyle style = namesStyle(face, FaceStyle::Gothic) ? FaceStyle::Gothic : FaceStyle::Mincho;
-    return resolvedFont(resolved, face, style);
+    return resolvedFont(engine, resolved, face, style);
 }
 
 const std::optional<platform::InstalledFont>& gothicFont(Engine& engine) {
     static const std::string gothic = cp932(kDefaultGothicFace);
-    return resolvedFont(engine.text.gothicFace, gothic, FaceStyle::Gothic);
+    return resolvedFont(engine, engine.text.gothicFace, gothic, FaceStyle::Gothic);
 }
 
 }  // namespace vela

@@ -19,7 +19,8 @@ bool findFont(Engine& engine, std::string_view textCp932);
 
 // At start-up when no face is set: the first font whose name contains "ＭＳ 明朝", else
 // "ＭＳ ゴシック"; when neither is installed the first Mincho-style font, else the first
-// font, and one error-log entry that says which.
+// font, and one error-log entry that says which. When no font qualifies the face stays
+// unset and the entry names the face text will be drawn with instead.
 void chooseStartupFont(Engine& engine);
 
 // The font a face name is drawn with: the listed font with that name (any of its family
@@ -28,7 +29,9 @@ void chooseStartupFont(Engine& engine);
 std::optional<platform::InstalledFont> fontForFace(const std::vector<platform::InstalledFont>& fonts,
                                                    std::string_view faceCp932, FaceStyle fallbackStyle);
 
-// The font the text face (or, for "・", the Gothic face) is drawn with now.
+// The font the text face (or, for "・", the Gothic face) is drawn with now: the font
+// fontForFace gives, else, when no font qualifies, the Japanese face the system matches for
+// the name (its style's face first), said once a run in the error log.
 const std::optional<platform::InstalledFont>& textFont(Engine& engine);
 const std::optional<platform::InstalledFont>& gothicFont(Engine& engine);
 

@@ -13,7 +13,8 @@ namespace vela {
 
 constexpr size_t kMaxFontFaceBytes = 255;
 
-// A face name and the installed font drawn for it (none: no font qualifies).
+// A face name and the installed font drawn for it (none: no installed font can draw
+// Japanese).
 struct ResolvedFace {
     std::string requested;  // code page 932
     bool resolved = false;
@@ -26,6 +27,9 @@ struct TextState {
     GlyphCache glyphs;
     ResolvedFace textFace;    // fontFace as last drawn
     ResolvedFace gothicFace;  // the face of "・"
+    // Whether the error log has been told that no font qualifies and which face draws
+    // instead (told once a run).
+    bool substituteLogged = false;
 };
 
 }  // namespace vela

@@ -28,6 +28,9 @@ const char* damageText(DecodeStatus status) {
         case DecodeStatus::BadHeader: return "it is shorter than its header";
         case DecodeStatus::TooLarge: return "it is larger than any frame can hold";
         case DecodeStatus::BadCode: return "it holds a code the format does not have";
+        case DecodeStatus::CompressedBmp:
+            return "its pixels are compressed (run-length, JPEG or PNG), and the engine draws only uncompressed BMP "
+                   "pictures: save it uncompressed";
         case DecodeStatus::Complete: break;
     }
     return "";
@@ -97,7 +100,8 @@ std::unique_ptr<Frame> placeCompressed(std::span<const uint8_t> file, PictureKin
 std::unique_ptr<Frame> placeBitmap(std::span<const uint8_t> file, std::string& error) {
     DecodeStatus status = bmpStatus(file);
     if (status != DecodeStatus::Complete) {
-        error = std::string("damaged BMP picture: ") + damageText(status);
+        error = std::string(status == DecodeStatus::CompressedBmp ? "BMP picture not drawn: " : "damaged BMP picture: ") +
+                damageText(status);
         return nullptr;
     }
     PictureSize size = probePicture(file);

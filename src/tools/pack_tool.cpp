@@ -89,21 +89,32 @@ std::optional<std::vector<SourceFile>> listSourceFiles(const fs::path& folder, c
     return files;
 }
 
-// The member name of a relative host path: its components joined with backslashes, in code
-// page 932; none (with `problem` set) when it cannot be one.
+// The member name of a relative host path: its components in code page 932 joined with
+// backslashes; none (with `problem` set) when it cannot be one.
 std::optional<std::string> memberNameFor(const fs::path& relative, std::string& problem) {
-    std::string utf8;
+    std::string name;
     for (const fs::path& component : relative) {
-        std::string part = component.string();
-        if (part.find('\\') != std::string::npos) {
-            problem = "has a backslash in a name, which would split the member name";
+        std::optional<std::string> part = platform::utf8ToCp932(component.string());
+        if (!part) {
+            problem = "has a name that code page 932 cannot represent";
             return std::nullopt;
         }
-        if (!utf8.empty()) utf8 += '\\';
-        utf8 += part;
+        // A backslash, or a character code page 932 writes as one ("¥"), would split it.
+        if (splitScriptPath(*part) != std::vector<std::string>{*part}) {
+            problem = "has a backslash (or a character such as '¥' that code page 932 writes as one) in a name, "
+                      "which would split the member name";
+            return std::nullopt;
+        }
+        if (!name.empty()) name += '\\';
+        name += *part;
     }
-    std::optional<std::string> name = platform::utf8ToCp932(utf8);
-    if (!name) problem = "has a name that code page 932 cannot represent";
+    return name;
+}
+
+// The relative host path as a member name reads in UTF-8, backslashes between components.
+std::string hostMemberName(const fs::path& relative) {
+    std::string name = relative.generic_string();
+    std::replace(name.begin(), name.end(), '/', '\\');
     return name;
 }
 
@@ -139,7 +150,15 @@ int createArchive(const std::string& base, const fs::path& folder, bool force, s
         auto [existing, added] = membersByFoldedName.emplace(foldMemberName(*name), file.path);
         if (!added) {
             return fail(err, shownPath(file.path) + " and " + shownPath(existing->second) +
-                                 " differ only in letter case; the game could read only one of them");
+                                 " differ only in letter case or in characters that code page 932 writes alike; the "
+                                 "game could read only one of them");
+        }
+        // Characters that share a code ("〜" U+301C and "～" U+FF5E) come back as one of them.
+        std::string readBack = platform::cp932ToUtf8(*name);
+        if (readBack != hostMemberName(file.relative)) {
+            err << "vela-tool: note: " << shownPath(file.path) << " is packed as '" << readBack
+                << "', the one spelling code page 932 has for its characters; pack list shows that name, and pack "
+                   "extract gives it unless the file is already there under its own\n";
         }
         std::optional<std::vector<uint8_t>> bytes = readWholeFile(file.path.string());
         if (!bytes) return fail(err, "cannot read " + shownPath(file.path));
@@ -222,27 +241,24 @@ int listArchive(const std::string& base, std::ostream& out, std::ostream& err) {
     return kExitSuccess;
 }
 
-// The relative host path a member is written to; none (with `problem` set) for a name that
-// is not a plain relative path, which could reach outside the output folder.
-std::optional<fs::path> memberPath(std::string_view name, std::string& problem) {
+// Whether a member name is a plain relative path of valid code page 932 (false, with
+// `problem` set, for one that could reach outside the output folder).
+bool isPlainRelativeName(std::string_view name, std::string& problem) {
     if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string_view::npos) {
         problem = "is not a relative path";
-        return std::nullopt;
+        return false;
     }
-    fs::path relative;
     for (const std::string& component : splitScriptPath(name)) {
         if (component == "." || component == "..") {
             problem = "has a '.' or '..' component";
-            return std::nullopt;
+            return false;
         }
-        std::string utf8 = platform::cp932ToUtf8(component);
-        if (utf8.find("\xEF\xBF\xBD") != std::string::npos) {
+        if (platform::cp932ToUtf8(component).find("\xEF\xBF\xBD") != std::string::npos) {
             problem = "is not valid code page 932";
-            return std::nullopt;
+            return false;
         }
-        relative /= utf8;
     }
-    return relative;
+    return true;
 }
 
 // The first folder on the way from `root` to `relative` that is a symbolic link, which could
@@ -268,26 +284,28 @@ int extractArchive(const std::string& base, const fs::path& outFolder, bool forc
     std::set<fs::path> targets;
     for (std::string_view name : *names) {
         std::string problem;
-        std::optional<fs::path> relative = memberPath(name, problem);
         std::string shownName = "member '" + platform::cp932ToUtf8(name) + "' of " + shownPath(base + ".nme");
-        if (!relative) return fail(err, shownName + " " + problem + "; nothing extracted");
+        if (!isPlainRelativeName(name, problem)) return fail(err, shownName + " " + problem + "; nothing extracted");
+        // A file or folder already there under the member's name in other letter case or
+        // spelling ("〜" for "～") is the one the game would read: it is the one written.
+        fs::path relative = fs::path(resolveHostPath(outFolder.string(), name)).lexically_relative(outFolder);
         // Some characters have two codes (the NEC and IBM selections); back from UTF-8 they
         // take one, and a repacked member under the other would no longer be found.
         if (platform::utf8ToCp932(platform::cp932ToUtf8(name)) != std::string(name)) {
             err << "vela-tool: warning: " << shownName
                 << " has a character with two codes: packed again, its name would change\n";
         }
-        if (std::optional<fs::path> link = linkOnTheWay(outFolder, *relative)) {
+        if (std::optional<fs::path> link = linkOnTheWay(outFolder, relative)) {
             return fail(err, shownName + " would be written through the symbolic link " + shownPath(*link));
         }
-        fs::path target = outFolder / *relative;
+        fs::path target = outFolder / relative;
         std::error_code error;
         if (fs::is_directory(fs::symlink_status(target, error))) return fail(err, shownPath(target) + " is a folder");
         if (outputTaken(target.string(), force, err)) return kExitFailure;
         if (!targets.insert(target).second) {
             return fail(err, shownName + " is a second member for " + shownPath(target));
         }
-        relativePaths.push_back(std::move(*relative));
+        relativePaths.push_back(std::move(relative));
     }
 
     // A file where another member needs a folder is found before anything is written too.

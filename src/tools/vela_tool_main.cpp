@@ -8,6 +8,7 @@
 #include "tools/game_tool.h"
 #include "tools/image_tool.h"
 #include "tools/pack_tool.h"
+#include "tools/registry_tool.h"
 #include "tools/save_tool.h"
 #include "tools/script_tool.h"
 #include "tools/tool_command.h"
@@ -22,6 +23,7 @@ constexpr std::array kToolCommands = {
     ToolCommand{"save", vela::tools::kSaveToolUsage, vela::tools::runSaveTool},
     ToolCommand{"image", vela::tools::kImageToolUsage, vela::tools::runImageTool},
     ToolCommand{"game", vela::tools::kGameToolUsage, vela::tools::runGameTool},
+    ToolCommand{"registry", vela::tools::kRegistryToolUsage, vela::tools::runRegistryTool},
 };
 
 void printUsage(std::ostream& out) {

@@ -16,6 +16,7 @@
 #include "frame/blend_copies.h"
 #include "frame/frame_store.h"
 #include "frame/pixel_path.h"
+#include "frame/simd_paths.h"
 #include "frame/pixel_routines.h"
 #include "platform/headless/headless_platform.h"
 
@@ -91,17 +92,16 @@ struct Trial {
 
 using Operation = std::function<void(Engine&, std::vector<Frame*>&, const Trial&)>;
 
-class BlendFastPath : public ::testing::Test {
+class BlendFastPath : public ::testing::TestWithParam<PixelPath> {
 protected:
     void SetUp() override {
-        if (!pixelPathSupported(PixelPath::Avx2)) GTEST_SKIP() << "this processor runs the plain path only";
     }
     void TearDown() override { setPixelPath(savedPath); }
 
     // Runs the operation on copies of the trial's frames by each path; every frame must match.
     void expectSameFrames(const std::string& name, const Operation& operation, const Trial& trial, int number) {
         std::vector<std::vector<std::unique_ptr<Frame>>> results;
-        for (PixelPath path : {PixelPath::Plain, PixelPath::Avx2}) {
+        for (PixelPath path : {PixelPath::Plain, GetParam()}) {
             std::vector<std::unique_ptr<Frame>> copies;
             std::vector<Frame*> roles;
             for (const auto& frame : trial.frames) copies.push_back(duplicate(*frame));
@@ -129,7 +129,7 @@ BlendRect blendRect(const Trial& t) {
     return {t.corners[0], t.corners[1], t.corners[2], t.corners[3], t.corners[4], t.corners[5], t.w, t.h};
 }
 
-TEST_F(BlendFastPath, OperationsGiveThePlainBytesOnRandomFramesAndRectangles) {
+TEST_P(BlendFastPath, OperationsGiveThePlainBytesOnRandomFramesAndRectangles) {
     using Frames = std::vector<Frame*>;
     std::vector<std::pair<std::string, Operation>> operations = {
         {"acopy",
@@ -181,6 +181,8 @@ TEST_F(BlendFastPath, OperationsGiveThePlainBytesOnRandomFramesAndRectangles) {
         }
     }
 }
+
+VELA_TEST_ON_SIMD_PATHS(BlendFastPath);
 
 }  // namespace
 }  // namespace vela

@@ -28,9 +28,7 @@ constexpr int32_t kRowPixels = 65536;
 class FastPath : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (PixelPath path : {PixelPath::Avx2}) {
-            if (pixelPathSupported(path)) fastPaths.push_back(path);
-        }
+        fastPaths = supportedSimdPaths();
         if (fastPaths.empty()) GTEST_SKIP() << "this processor runs the plain path only";
     }
     void TearDown() override { setPixelPath(savedPath); }
@@ -234,7 +232,7 @@ TEST_F(FastPath, OperationsGiveThePlainBytesOnRandomFramesAndRectangles) {
                 setPixelPath(path);
                 operation(engine, *fastSource, fastDestination, rect, colour);
                 ASSERT_TRUE(samePixels(plainDestination, fastDestination))
-                    << name << " in trial " << trial << (oneFrame ? " within one frame" : "") << ": "
+                    << name << " on " << pixelPathName(path) << " in trial " << trial << (oneFrame ? " within one frame" : "") << ": "
                     << source->width << "×" << source->height << "×" << source->depth << " a" << source->hasAlpha
                     << " onto " << target.width << "×" << target.height << "×" << target.depth << " a" << target.hasAlpha
                     << ", rect " << rect.sx << "," << rect.sy << " → " << rect.dx << "," << rect.dy << " " << rect.w

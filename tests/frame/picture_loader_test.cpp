@@ -14,9 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "bmp_fixture.h"
 #include "frame/frame_store.h"
 #include "frame/picture_loader.h"
 #include "frame/pixel_routines.h"
+#include "platform/cp932.h"
 #include "shell/error_log.h"
 #include "script_harness.h"
 #include "tools/picture_bit_writer.h"
@@ -112,6 +114,15 @@ TEST_F(PictureLoader, ADamagedPictureDrawsWhatWasDecodedAndIsLogged) {
     EXPECT_EQ(pixelColour(frame, 63, 0), 0u);
     EXPECT_NE(errorLog().find(ScriptHarness::cp932("絵「cut」のデータが壊れています（データが途中で終わっています）")),
               std::string::npos);
+    EXPECT_TRUE(h.boxes().empty());
+
+    writeFile("rle.bmp", runLengthBmpFile());
+    Frame& untouched = slot(1, 4, 2);
+    loadPicture(h.engine, untouched, 0, 0, "rle", 0, 0);
+    EXPECT_EQ(pixelColour(untouched, 0, 0), 0u);
+    EXPECT_NE(errorLog().find(ScriptHarness::cp932("絵「rle」は描けません（圧縮された BMP です。無圧縮の BMP にしてください）")),
+              std::string::npos)
+        << platform::cp932ToUtf8(errorLog());
     EXPECT_TRUE(h.boxes().empty());
 }
 

@@ -150,7 +150,16 @@ TEST(PicturePlacement, BmpFilesThatCannotBeDrawn) {
     std::vector<uint8_t> topDown = rows;  // height −2: rows stored top-down are not supported
     topDown[22] = 0xFE;
     topDown[23] = topDown[24] = topDown[25] = 0xFF;
-    for (const std::vector<uint8_t>* file : {&cut, &headerOnly, &fourBits, &topDown}) {
+    // Compressed pixels are refused whatever their length, not read as rows of noise.
+    std::vector<uint8_t> runLength8 = runLengthBmpFile();
+    std::vector<uint8_t> runLength4 = bmpFile(4, 4, {{0x12, 0x30}, {0x12, 0x30}});
+    runLength4[30] = 2;
+    std::vector<uint8_t> longRunLength8 = bmpFile(3, 8, {{1, 2, 3}, {1, 2, 3}});
+    longRunLength8[30] = 1;
+    for (const std::vector<uint8_t>* file : {&runLength8, &runLength4, &longRunLength8}) {
+        EXPECT_EQ(bmpStatus(*file), DecodeStatus::CompressedBmp);
+    }
+    for (const std::vector<uint8_t>* file : {&cut, &headerOnly, &fourBits, &topDown, &runLength8, &runLength4, &longRunLength8}) {
         std::unique_ptr<Frame> untouched = filledFrame(3, 2, 32);
         EXPECT_FALSE(placeBmp(*untouched, 0, 0, *file, 0, 0).drawn);
         EXPECT_EQ(pixelColour(*untouched, 0, 0), kUntouched);

@@ -13,6 +13,7 @@
 #include "engine.h"
 #include "frame/frame_store.h"
 #include "frame/pixel_path.h"
+#include "frame/simd_paths.h"
 #include "frame/pixel_routines.h"
 #include "frame/rotated_copies.h"
 #include "platform/headless/headless_platform.h"
@@ -20,10 +21,9 @@
 namespace vela {
 namespace {
 
-class RotatedFastPath : public ::testing::Test {
+class RotatedFastPath : public ::testing::TestWithParam<PixelPath> {
 protected:
     void SetUp() override {
-        if (!pixelPathSupported(PixelPath::Avx2)) GTEST_SKIP() << "this processor runs the plain path only";
     }
     void TearDown() override { setPixelPath(savedPath); }
 
@@ -52,7 +52,7 @@ protected:
         setPixelPath(PixelPath::Plain);
         copyrot(engine, *plain, call.dx, call.dy, call.dw, call.dh, from, call.sx, call.sy, call.sw, call.sh,
                 call.angle);
-        setPixelPath(PixelPath::Avx2);
+        setPixelPath(GetParam());
         copyrot(engine, *fast, call.dx, call.dy, call.dw, call.dh, from, call.sx, call.sy, call.sw, call.sh,
                 call.angle);
         ASSERT_EQ(std::memcmp(plain->pixels, fast->pixels, bytes), 0)
@@ -67,7 +67,7 @@ protected:
     Engine engine{platform};
 };
 
-TEST_F(RotatedFastPath, CopyrotGivesThePlainBytesOnRandomFramesAnglesAndClips) {
+TEST_P(RotatedFastPath, CopyrotGivesThePlainBytesOnRandomFramesAnglesAndClips) {
     const float quarter = std::numbers::pi_v<float> / 2;
     for (int trial = 0; trial < 3000; ++trial) {
         std::unique_ptr<Frame> source = randomFrame(between(1, 40), between(1, 30));
@@ -87,11 +87,13 @@ TEST_F(RotatedFastPath, CopyrotGivesThePlainBytesOnRandomFramesAnglesAndClips) {
     }
 }
 
-TEST_F(RotatedFastPath, CopyrotGivesThePlainBytesWhenSplitOverThreads) {
+TEST_P(RotatedFastPath, CopyrotGivesThePlainBytesWhenSplitOverThreads) {
     std::unique_ptr<Frame> source = randomFrame(300, 200);
     std::unique_ptr<Frame> destination = randomFrame(640, 360);
     expectSameBytes(*source, *destination, {-20, 10, 660, 340, 5, 3, 290, 190, 0.7f}, 0);
 }
+
+VELA_TEST_ON_SIMD_PATHS(RotatedFastPath);
 
 }  // namespace
 }  // namespace vela

@@ -15,6 +15,7 @@
 #include "engine.h"
 #include "frame/frame_store.h"
 #include "frame/pixel_path.h"
+#include "frame/simd_paths.h"
 #include "frame/pixel_routines.h"
 #include "frame/scaled_copies.h"
 #include "frame/scaled_kernels.h"
@@ -26,11 +27,11 @@ namespace {
 
 constexpr int32_t kPairs = 65536;  // every (a, b) pair of bytes
 
-class ScaledFastPath : public ::testing::Test {
+class ScaledFastPath : public ::testing::TestWithParam<PixelPath> {
 protected:
     void SetUp() override {
-        if (!pixelPathSupported(PixelPath::Avx2) || !avx2ScaledKernels())
-            GTEST_SKIP() << "this processor runs the plain path only";
+        setPixelPath(GetParam());
+        fastKernels = currentScaledKernels();
     }
     void TearDown() override { setPixelPath(savedPath); }
 
@@ -57,7 +58,7 @@ protected:
     std::vector<std::vector<uint8_t>> onBothPaths(const Frame& before, Draw draw) {
         auto bytes = static_cast<size_t>(before.width) * before.height * 4;
         std::vector<std::vector<uint8_t>> results;
-        for (PixelPath path : {PixelPath::Plain, PixelPath::Avx2}) {
+        for (PixelPath path : {PixelPath::Plain, GetParam()}) {
             setPixelPath(path);
             std::unique_ptr<Frame> destination =
                 createFrame(before.width, before.height, 32, before.hasAlpha ? kModeImage : 0);
@@ -69,6 +70,7 @@ protected:
     }
 
     PixelPath savedPath = pixelPath();
+    const ScaledKernels* fastKernels = nullptr;  // the path's kernels
     std::mt19937 random{20261218};
     platform::HeadlessPlatform platform{platform::HeadlessOptions{}};
     Engine engine{platform};
@@ -101,7 +103,7 @@ std::vector<uint32_t> magnified(const ScaledKernels& kernels, const uint32_t* up
     return pixels;
 }
 
-TEST_F(ScaledFastPath, MagnifyKernelsMatchForEveryPairOfBytes) {
+TEST_P(ScaledFastPath, MagnifyKernelsMatchForEveryPairOfBytes) {
     std::vector<uint32_t> upper(2 * kPairs), lower(2 * kPairs);
     std::vector<int32_t> left(kPairs), right(kPairs), fractions(kPairs);
     for (uint32_t i = 0; i < kPairs; ++i) {
@@ -125,7 +127,7 @@ TEST_F(ScaledFastPath, MagnifyKernelsMatchForEveryPairOfBytes) {
         for (int32_t round = 0; round < 4; ++round) {
             for (int32_t i = 0; i < kPairs; ++i) fractions[static_cast<size_t>(i)] = (i * 7 + round * 131) % 511 - 255;
             std::vector<uint32_t> plain = magnified(plainScaledKernels(), upper.data(), lower.data(), columns, fy);
-            std::vector<uint32_t> fast = magnified(*avx2ScaledKernels(), upper.data(), lower.data(), columns, fy);
+            std::vector<uint32_t> fast = magnified(*fastKernels, upper.data(), lower.data(), columns, fy);
             for (size_t i = 0; i < plain.size(); ++i) {
                 ASSERT_EQ(fast[i], plain[i]) << "pixel " << i << ", fx " << fractions[i] << ", fy " << fy;
             }
@@ -135,7 +137,7 @@ TEST_F(ScaledFastPath, MagnifyKernelsMatchForEveryPairOfBytes) {
 
 // Columns at random (gathered, some outside the source) and columns stepped as scaling steps
 // them, forwards and backwards (loaded in windows of eight).
-TEST_F(ScaledFastPath, GatherKernelsMatchForScatteredAndSteppedColumns) {
+TEST_P(ScaledFastPath, GatherKernelsMatchForScatteredAndSteppedColumns) {
     std::vector<uint32_t> source(kPairs);
     for (uint32_t i = 0; i < kPairs; ++i)
         source[i] = pairPixel(i, false, (i * 40503u >> 8) & 255) ^ (i % 3 == 0 ? 0xFF000000u : 0);
@@ -155,7 +157,7 @@ TEST_F(ScaledFastPath, GatherKernelsMatchForScatteredAndSteppedColumns) {
         for (auto kernel : {&ScaledKernels::gatherWords, &ScaledKernels::gatherOver}) {
             std::vector<uint32_t> plain = before, fast = before;
             (plainScaledKernels().*kernel)(sourceRow, sampled, kPairs, reinterpret_cast<uint8_t*>(plain.data()));
-            (avx2ScaledKernels()->*kernel)(sourceRow, sampled, kPairs, reinterpret_cast<uint8_t*>(fast.data()));
+            (fastKernels->*kernel)(sourceRow, sampled, kPairs, reinterpret_cast<uint8_t*>(fast.data()));
             ASSERT_EQ(fast, plain);
         }
         for (auto kernel : {&ScaledKernels::fadeWords, &ScaledKernels::fadeOver}) {
@@ -163,7 +165,7 @@ TEST_F(ScaledFastPath, GatherKernelsMatchForScatteredAndSteppedColumns) {
                 std::vector<uint32_t> plain = before, fast = before;
                 (plainScaledKernels().*kernel)(sourceRow, sampled, kPairs, opacity,
                                                reinterpret_cast<uint8_t*>(plain.data()));
-                (avx2ScaledKernels()->*kernel)(sourceRow, sampled, kPairs, opacity,
+                (fastKernels->*kernel)(sourceRow, sampled, kPairs, opacity,
                                                reinterpret_cast<uint8_t*>(fast.data()));
                 ASSERT_EQ(fast, plain) << "opacity " << opacity;
             }
@@ -184,7 +186,7 @@ TEST(ScaledFastPathRoot, IsqrtIsTheWholePartOfTheRootOfEveryInput) {
 // 65536 − w. Where the second is black the lanes' averages run through every square 0..65025,
 // so the root is checked on all of them; random second pixels and rows mixed by their weights
 // check the sums. Weights of a whole take the 32-bit products, the others the halved ones.
-TEST_F(ScaledFastPath, ReduceKernelsMatchForEveryAverage) {
+TEST_P(ScaledFastPath, ReduceKernelsMatchForEveryAverage) {
     constexpr int32_t kLanesTried = 65537;
     auto groups = (kLanesTried + kScaledLanes - 1) / kScaledLanes;
     std::vector<uint32_t> blackRow(2 * static_cast<size_t>(groups) * kScaledLanes), randomRow(blackRow.size());
@@ -222,7 +224,7 @@ TEST_F(ScaledFastPath, ReduceKernelsMatchForEveryAverage) {
             ReducedRows rows{rowSets[set], rowWeights[set], rowSets[set][1] ? 2 : 1};
             std::vector<uint32_t> plain(kLanesTried), fast(kLanesTried);
             plainScaledKernels().reduceRows(rows, reduced, kLanesTried, reinterpret_cast<uint8_t*>(plain.data()));
-            avx2ScaledKernels()->reduceRows(rows, reduced, kLanesTried, reinterpret_cast<uint8_t*>(fast.data()));
+            fastKernels->reduceRows(rows, reduced, kLanesTried, reinterpret_cast<uint8_t*>(fast.data()));
             for (size_t i = 0; i < plain.size(); ++i) {
                 ASSERT_EQ(fast[i], plain[i]) << "lane " << i << ", row set " << set << (wholeWeights ? ", whole" : "");
             }
@@ -233,7 +235,7 @@ TEST_F(ScaledFastPath, ReduceKernelsMatchForEveryAverage) {
 constexpr int32_t kTrials = 900;
 constexpr int32_t kLargeTrialEvery = 50;  // large enough for bands of rows on several threads
 
-TEST_F(ScaledFastPath, WholeCopiesMatchOnRandomFramesAndRectangles) {
+TEST_P(ScaledFastPath, WholeCopiesMatchOnRandomFramesAndRectangles) {
     for (int32_t trial = 0; trial < kTrials; ++trial) {
         bool large = trial % kLargeTrialEvery == 0;
         int32_t side = large ? 500 : 40;
@@ -268,7 +270,7 @@ TEST_F(ScaledFastPath, WholeCopiesMatchOnRandomFramesAndRectangles) {
 // columns lie inside the source, the general form at the edges around it (a source rectangle
 // partly outside, a clipped destination, a short last group); the rows halved, kept whole or
 // scaled by any other factor (row weights of other powers of two, of none, in several runs).
-TEST_F(ScaledFastPath, HalvingCopiesMatchOnRandomFramesAndRectangles) {
+TEST_P(ScaledFastPath, HalvingCopiesMatchOnRandomFramesAndRectangles) {
     constexpr int32_t kHalvingTrials = 300;
     for (int32_t trial = 0; trial < kHalvingTrials; ++trial) {
         bool large = trial % kLargeTrialEvery == 0;
@@ -286,6 +288,8 @@ TEST_F(ScaledFastPath, HalvingCopiesMatchOnRandomFramesAndRectangles) {
                                           << from.h << " of " << source->width << "x" << source->height;
     }
 }
+
+VELA_TEST_ON_SIMD_PATHS(ScaledFastPath);
 
 }  // namespace
 }  // namespace vela

@@ -7,7 +7,7 @@
 #include <random>
 #include <set>
 
-#include "file_contents.h"
+#include "test_files.h"
 #include "platform/png_image.h"
 #include "platform/resource_pictures.h"
 
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 int run(const std::string& command, std::string& output) {
     fs::path out = fs::temp_directory_path() / ("vela-install-out-" + std::to_string(std::random_device{}()));
     int status = std::system((command + " > \"" + out.string() + "\" 2>&1").c_str());
-    output = fileContents(out);
+    output = readFile(out);
     fs::remove(out);
     return status;
 }
@@ -46,7 +46,7 @@ TEST(Install, PutsEveryFileUnderThePrefixAndTheyRun) {
     for (const std::string& file : installed) EXPECT_EQ(file.find("vela_error"), std::string::npos) << file;
     EXPECT_TRUE(fs::is_directory(prefix / "share/vela/demo/save"));
 
-    std::string desktop = fileContents(prefix / "share/applications/vela.desktop");
+    std::string desktop = readFile(prefix / "share/applications/vela.desktop");
     for (const char* line : {"Type=Application\n", "Exec=vela %f\n", "Icon=vela\n", "StartupWMClass=Lumerant\n"}) {
         EXPECT_NE(desktop.find(line), std::string::npos) << line;
     }
@@ -70,7 +70,7 @@ TEST(Install, TheIconsAreTheWindowsIcon) {
     std::optional<platform::ResourcePicture> icon = platform::resourcePicture(109);
     ASSERT_TRUE(icon);
     for (int factor : {1, 4}) {
-        std::string png = fileContents(fs::path(VELA_SOURCE_DIR) / "packaging" / "icons" /
+        std::string png = readFile(fs::path(VELA_SOURCE_DIR) / "packaging" / "icons" /
                                    ("vela-" + std::to_string(icon->width * factor) + ".png"));
         platform::PngReadResult read = platform::readPng({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
         ASSERT_TRUE(read.ok) << factor;

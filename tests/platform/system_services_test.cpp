@@ -1,5 +1,5 @@
 // The system services behind the file commands: the removable media of a mounts table, the
-// splitting of parameters into arguments, the atomic replacement of files, file times.
+// desktop's opener, the atomic replacement of files, file times.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line_split.h"
 #include "platform/local_time.h"
 #include "platform/removable_media.h"
 #include "platform/system_files.h"
+#include "platform/xdg_desktop.h"
 
 namespace vela::platform {
 namespace {
@@ -36,25 +36,29 @@ TEST(RemovableMedia, DiscFileSystemsAndMediaFoldersCount) {
               (std::vector<std::string>{"/run/media/ann/GAME DISC", "/srv/disc", "/media/stick", "/mnt"}));
 }
 
-TEST(CommandLineSplit, FollowsTheRulesProgramsOfTheOriginalSystemUse) {
+// The opener is the last guard: whatever reaches it, a program is never started and the
+// target is xdg-open's one operand.
+TEST(DesktopOpener, StartsOnlyXdgOpenWithTheTargetAndNeverAProgram) {
+    fs::path folder = fs::temp_directory_path() / ("vela-opener-" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder);
+    fs::path document = folder / "read me.txt";
+    fs::path program = folder / "setup.txt";
+    std::ofstream(document) << "text";
+    std::ofstream(program) << "#!/bin/sh\n";
+    fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
     struct Case {
-        const char* text;
-        std::vector<std::string> arguments;
+        std::string target;
+        std::vector<std::string> command;
     };
     const Case cases[] = {
+        {"https://example.com/a?b=c d", {"xdg-open", "https://example.com/a?b=c d"}},
+        {document.string(), {"xdg-open", document.string()}},
+        {program.string(), {}},
+        {"--help", {}},
         {"", {}},
-        {"  a \t b  ", {"a", "b"}},
-        {"\"a b\" c", {"a b", "c"}},
-        {"x\"a b\"y", {"xa by"}},
-        {"\"\"", {""}},
-        {"a\\b c\\\\d", {"a\\b", "c\\\\d"}},          // backslashes without a quote stay
-        {"\\\"a\\\"", {"\"a\""}},                      // \" is a literal quote
-        {"\"a\\\\\" b", {"a\\", "b"}},                 // \\" is a backslash, then the closing quote
-        {"\"a\\\\\\\"b\"", {"a\\\"b"}},                // \\\" is a backslash and a literal quote
-        {"\"say \"\"hi\"\"\"", {"say \"hi\""}},        // "" inside quotes is a literal quote
-        {"\"unclosed arg", {"unclosed arg"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(splitCommandLine(c.text), c.arguments) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(openerCommand(c.target), c.command) << c.target;
+    fs::remove_all(folder);
 }
 
 class FileReplacement : public ::testing::Test {

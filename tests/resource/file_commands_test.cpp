@@ -264,23 +264,11 @@ TEST_F(FileCommands, GetReadsALooseFileAsAStringOfItsSize) {
     expectNoBoxes();
 }
 
-TEST_F(FileCommands, ShellexecHandsTheDesktopATargetAndAnArgumentList) {
-    fs::create_directories(h.gameFolder / "Manual");
-    run("str \"manual\\\\index.html\"\nstr \"-a \\\"b c\\\" d\\\\\\\"e\"\ncmd shellexec\n"
-        "str \"https://example.com/a?b\"\nstr \"\"\ncmd shellexec");
-    const std::vector<platform::DesktopRequest>& requests = h.platform.headlessDesktop().requests;
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].target, (h.gameFolder / "Manual" / "index.html").string());
-    EXPECT_EQ(requests[0].arguments, (std::vector<std::string>{"-a", "b c", "d\"e"}));
-    EXPECT_EQ(requests[1].target, "https://example.com/a?b");
-    EXPECT_TRUE(requests[1].arguments.empty());
-    expectNoBoxes();
-
-    ScriptHarness wrong;
-    wrong.run("str \"a\"\nint 1\ncmd shellexec\ncmd end\n");
-    ASSERT_EQ(wrong.boxes().size(), 1u);
-    EXPECT_EQ(wrong.boxes()[0].errorName(), "shellexec");
-    EXPECT_TRUE(wrong.platform.headlessDesktop().requests.empty());
+TEST_F(FileCommands, ShellexecTakesTwoStrings) {
+    run("str \"a\"\nint 1\ncmd shellexec\n");
+    ASSERT_EQ(h.boxes().size(), 1u);
+    EXPECT_EQ(h.boxes()[0].errorName(), "shellexec");
+    EXPECT_TRUE(h.platform.headlessDesktop().requests.empty());
 }
 
 TEST_F(FileCommands, FindcdLooksForTheProbeFileOnTheRemovableMedia) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "resource/host_path.h"
@@ -43,6 +44,67 @@ TEST_F(HostPath, ALeadingSeparatorStaysBelowTheFolder) {
 
 TEST_F(HostPath, CodePage932NamesAreLookedUpInUtf8) {
     EXPECT_EQ(resolve("\x89\xe6\x91\x9c"), (root / "\xE7\x94\xBB\xE5\x83\x8F").string());
+}
+
+TEST_F(HostPath, CanonicalFormFollowsLinksAndParentStepsAsTheSystemDoes) {
+    fs::path real = fs::canonical(root);
+    fs::create_directory_symlink("..", root / "BG" / "Sub" / "back");  // back to BG
+    fs::create_symlink("/nonexistent-vela/x", root / "gone");           // leads nowhere yet
+    fs::create_symlink(root / "loop", root / "loop");
+    struct Case {
+        fs::path path;
+        std::optional<fs::path> canonical;
+    };
+    const Case cases[] = {
+        {root / "BG" / ".." / "BG" / "Title.BMP", real / "BG" / "Title.BMP"},
+        {root / "BG" / "Sub" / "back" / "Title.BMP", real / "BG" / "Title.BMP"},
+        {root / "BG" / "Sub" / "back" / ".." / "x", real / "x"},  // ".." after a link goes up from its target
+        {root / "new" / ".." / "new2" / "file", real / "new2" / "file"},
+        {root / "gone" / "y", fs::path("/nonexistent-vela/x/y")},
+        {root / "loop" / "x", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> canonical = canonicalHostPath(c.path.string());
+        EXPECT_EQ(canonical, c.canonical ? std::optional<std::string>(c.canonical->string()) : std::nullopt) << c.path;
+    }
+}
+
+TEST(HostPathFolders, WithinMeansTheFolderOrBelowIt) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        bool within;
+    };
+    const Case cases[] = {
+        {"/a/b", "/a", true}, {"/a", "/a", true}, {"/ab", "/a", false}, {"/a/b", "/", true}, {"/a", "/a/b", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isWithinFolder(c.path, c.folder), c.within) << c.path << " in " << c.folder;
+}
+
+TEST_F(HostPath, AHostNameIsFoundByTheCodePage932CharactersItSpells) {
+    // Code page 932 has one code for "〜" U+301C and "～" U+FF5E (0x81 0x60), and one for
+    // "−" U+2212 and "－" U+FF0D (0x81 0x7C): a file named either way is the game's one name.
+    struct Case {
+        const char* onDisk;  // UTF-8
+        const char* script;  // code page 932
+    };
+    const Case cases[] = {
+        {"wave\xE3\x80\x9C.txt", "wave\x81\x60.txt"},    // 〜
+        {"full\xEF\xBD\x9E.txt", "full\x81\x60.txt"},    // ～, the form code page 932 reads back
+        {"Minus\xE2\x88\x92.DAT", "MINUS\x81\x7C.dat"},  // −, in other letter case too
+    };
+    fs::create_directories(root / "\xE3\x80\x9C\xE2\x88\x92");  // a folder 〜−
+    for (const Case& c : cases) {
+        std::ofstream(root / "\xE3\x80\x9C\xE2\x88\x92" / c.onDisk) << "x";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onDisk);
+        EXPECT_EQ(resolve(std::string("\x81\x60\x81\x7C\\") + c.script),
+                  (root / "\xE3\x80\x9C\xE2\x88\x92" / c.onDisk).string());
+    }
+    // Another character is another name.
+    EXPECT_EQ(resolve("\x81\x60\x81\x7C\\wave\x81\x7C.txt"),
+              (root / "\xE3\x80\x9C\xE2\x88\x92" / "wave\xEF\xBC\x8D.txt").string());
 }
 
 TEST(ScriptPathSplit, TrailByteBackslashIsNoSeparator) {

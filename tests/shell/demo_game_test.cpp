@@ -5,19 +5,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 
-#include "file_contents.h"
 #include "platform/cp932.h"
 #include "platform/png_image.h"
+#include "test_files.h"
 
 using vela::platform::cp932ToUtf8;
-using vela::testing::fileContents;
 
 namespace {
 
 namespace fs = std::filesystem;
+using vela::testing::readFile;
 
 // A copy of the demo game folder, played by the vela program with `options`; its
 // standard output and error are kept in output.txt inside the copy.
@@ -27,14 +28,22 @@ public:
         : game(fs::temp_directory_path() / ("vela-demo-" + std::to_string(std::random_device{}()))) {
         fs::copy(fs::path(VELA_BINARY_DIR) / "demo", game, fs::copy_options::recursive);
         fs::remove(game / "save" / "vela_error.log");
-        // The save folder lies inside the copy, not in the user's data folder.
-        std::string command = "XDG_DATA_HOME=\"" + (game / "user-data").string() + "\" \"" +
+        fs::create_directories(game / "runtime");
+        status = play(options);
+    }
+    // Plays the copy again, as a player starts the game once more.
+    int play(const std::string& options) const {
+        // The save folder, the registry and the single-instance lock lie inside the copy, not
+        // in the user's folders, so that runs go side by side.
+        std::string command = "XDG_DATA_HOME=\"" + (game / "user-data").string() + "\" XDG_CONFIG_HOME=\"" +
+                              (game / "user-config").string() + "\" XDG_RUNTIME_DIR=\"" +
+                              (game / "runtime").string() + "\" \"" +
                               (fs::path(VELA_BINARY_DIR) / "vela").string() + "\" --game \"" +
                               game.string() + "\" " + options + " > \"" + (game / "output.txt").string() + "\" 2>&1";
-        status = std::system(command.c_str());
+        return std::system(command.c_str());
     }
     ~DemoRun() { fs::remove_all(game); }
-    std::string output() const { return fileContents(game / "output.txt"); }
+    std::string output() const { return readFile(game / "output.txt"); }
 
     fs::path game;
     int status = -1;
@@ -45,7 +54,7 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
     EXPECT_EQ(run.status, 0) << run.output();
     fs::path game = run.game;
 
-    std::string log = cp932ToUtf8(fileContents(game / "save" / "vela_error.log"));
+    std::string log = cp932ToUtf8(readFile(game / "save" / "vela_error.log"));
     for (const char* entry : {"情報\r\n起動しました", "情報\r\nゲームを開始します", "情報\r\nゲームを終了しました"}) {
         EXPECT_NE(log.find(entry), std::string::npos) << entry << " is missing from the log:\n" << log;
     }
@@ -90,16 +99,37 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
          }) {
         EXPECT_NE(shown.find(line), std::string::npos) << line << " is missing from:\n" << shown;
     }
-    EXPECT_TRUE(fs::exists(game / "user-data" / "Tolvar" / "VELA" / "slot1.dat"));
+    EXPECT_TRUE(fs::exists(game / "user-data" / "Tolvar" / "VelaDemo" / "slot1.dat"));
     // fwrite wrote the text's code page 932 bytes and nothing more.
-    EXPECT_EQ(cp932ToUtf8(fileContents(game / "user-data" / "Tolvar" / "VELA" / "note.txt")), "はれ、のち vela");
+    EXPECT_EQ(cp932ToUtf8(readFile(game / "user-data" / "Tolvar" / "VelaDemo" / "note.txt")), "はれ、のち vela");
+}
+
+TEST(DemoGame, KeepsItsSettingsInItsOwnSaveFolderFromOneRunToTheNext) {
+    DemoRun run("--headless --virtual-clock");
+    ASSERT_EQ(run.status, 0) << run.output();
+    fs::path saves = run.game / "user-data" / "Tolvar" / "VelaDemo";  // named by the demo's gamestr.txt
+    EXPECT_NE(run.output().find("start-up: the saves and the settings are in " + saves.string()), std::string::npos)
+        << run.output();
+    std::string settings = cp932ToUtf8(readFile(saves / "VelaDemo.cfg"));
+    ASSERT_TRUE(settings.starts_with("# 残念ですが、正常終了しました\r\n004...環境ファイルバージョン\r\n")) << settings;
+    EXPECT_NE(settings.find("0...ウィンドウモード\r\n"), std::string::npos) << settings;
+
+    // A run that ended in full screen with the Gothic face: the next one takes both up again.
+    size_t mode = settings.find("0...ウィンドウモード");
+    settings[mode] = '1';
+    settings = settings.substr(0, settings.rfind("\r\n") + 2) + "IPAゴシック";
+    std::ofstream(saves / "VelaDemo.cfg", std::ios::binary) << vela::platform::utf8ToCp932(settings).value();
+    ASSERT_EQ(run.play("--headless --virtual-clock"), 0) << run.output();
+    EXPECT_NE(run.output().find("full screen: 1;"), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find("the text face is IPAゴシック"), std::string::npos) << run.output();
+    EXPECT_TRUE(cp932ToUtf8(readFile(saves / "VelaDemo.cfg")).ends_with("1...ウィンドウモード\r\n0...ＶＳＹＮＣに同期\r\nIPAゴシック"));
 }
 
 TEST(DemoGame, TheScreenshotShowsTheSpritesOverTheSky) {
     fs::path shotPath = fs::temp_directory_path() / ("vela-demo-shot-" + std::to_string(std::random_device{}()) + ".png");
     DemoRun run("--headless --virtual-clock --screenshot \"" + shotPath.string() + "\"");
     ASSERT_EQ(run.status, 0) << run.output();
-    std::string png = fileContents(shotPath);
+    std::string png = readFile(shotPath);
     fs::remove(shotPath);
     vela::platform::PngReadResult shot =
         vela::platform::readPng({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
@@ -126,7 +156,7 @@ void expectLastScreen(const std::string& input) {
     DemoRun run("--headless --virtual-clock --run-ms 20000 --input \"" + (data / (input + ".input")).string() +
                 "\" --screenshot \"" + shotPath.string() + "\"");
     ASSERT_EQ(run.status, 0) << run.output();
-    std::string shot = fileContents(shotPath);
+    std::string shot = readFile(shotPath);
     fs::remove(shotPath);
     fs::path expectedPath = data / (input + ".png");
     if (std::getenv("VELA_UPDATE_EXPECTED")) std::ofstream(expectedPath, std::ios::binary) << shot;
@@ -134,7 +164,7 @@ void expectLastScreen(const std::string& input) {
         return vela::platform::readPng({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
     };
     vela::platform::PngReadResult got = decode(shot);
-    vela::platform::PngReadResult want = decode(fileContents(expectedPath));
+    vela::platform::PngReadResult want = decode(readFile(expectedPath));
     ASSERT_TRUE(got.ok) << got.error;
     ASSERT_TRUE(want.ok) << want.error;
     ASSERT_EQ(got.image.width, want.image.width);
@@ -160,16 +190,33 @@ TEST(DemoGame, TheTransitionsShowTheExpectedPictures) {
 
 // Tab puts the pointer on the yellow button, where a press paints without a move; the close
 // button, which the title takes over, leaves with the report instead of asking to end the game.
-TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
-    fs::path input = fs::temp_directory_path() / ("vela-demo-close-" + std::to_string(std::random_device{}()) + ".input");
-    std::ofstream(input) << "1500 key tab press\n1700 down left\n1800 up left\n2500 close\n";
-    DemoRun run("--headless --virtual-clock --input \"" + input.string() + "\"");
+// The demo played headless by a replayed player whose input file holds `events`.
+std::unique_ptr<DemoRun> playWithEvents(const std::string& events) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-events-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << events;
+    auto run = std::make_unique<DemoRun>("--headless --virtual-clock --input \"" + input.string() + "\"");
     fs::remove(input);
-    EXPECT_EQ(run.status, 0) << run.output();
-    std::string shown = run.output();
+    return run;
+}
+
+TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
+    std::unique_ptr<DemoRun> run = playWithEvents("1500 key tab press\n1700 down left\n1800 up left\n2500 close\n");
+    EXPECT_EQ(run->status, 0) << run->output();
+    std::string shown = run->output();
     EXPECT_NE(shown.find("the title: stripes painted: 1;"), std::string::npos) << shown;
     EXPECT_NE(shown.find("left by the close button: 1"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("を終了します"), std::string::npos) << shown;
+}
+
+// M opens the manual: the box names it, and a run without a window opens nothing.
+TEST(DemoGame, MOpensTheManualAfterTheBoxAndHeadlessOpensNothing) {
+    std::unique_ptr<DemoRun> run = playWithEvents("1500 key m press\n2500 key escape press\n");
+    EXPECT_EQ(run->status, 0) << run->output();
+    std::string shown = run->output();
+    std::string manual = (run->game / "manual.html").string();
+    EXPECT_NE(shown.find("vela: [開く前の確認] このゲームが次の文書を開こうとしています：\n\n" + manual), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("vela: [open] " + manual + " (not opened: no window)"), std::string::npos) << shown;
 }
 
 TEST(DemoGame, TraceNamesEveryCommandWithTaskScriptAndPosition) {

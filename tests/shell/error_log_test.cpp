@@ -1,6 +1,6 @@
 // Where the error log goes (the game's save folder, else the user's state folder), its bound,
 // and its copy on standard error.
-#include "file_contents.h"
+#include "test_files.h"
 #include "shell/error_log.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +33,8 @@ TEST(ErrorLog, GoesToTheStateFolderWhereTheGameFolderCannotTakeIt) {
         logError(h.engine, "title", "message");
         fs::path fallback = h.gameFolder / "user-state" / "Tolvar" / "セーブ" / "vela_error.log";
         EXPECT_EQ(fallbackErrorLogPath(h.engine), fallback.string());
-        std::string inGame = c.save == Save::Folder ? fileContents(h.gameFolder / "save" / "vela_error.log") : "";
-        std::string log = c.inGameFolder ? inGame : fileContents(fallback);
+        std::string inGame = c.save == Save::Folder ? readFile(h.gameFolder / "save" / "vela_error.log") : "";
+        std::string log = c.inGameFolder ? inGame : readFile(fallback);
         EXPECT_NE(log.find("\r\ntitle\r\nmessage\r\n\r\n"), std::string::npos) << static_cast<int>(c.save);
         EXPECT_EQ(fs::exists(fallback), !c.inGameFolder);
     }
@@ -51,7 +51,7 @@ TEST(ErrorLog, AReadOnlyGameFolderSendsTheLogToTheStateFolder) {
     logError(h.engine, "title", "message");
     fs::permissions(h.gameFolder / "save", fs::perms::owner_all);
     EXPECT_FALSE(fs::exists(h.gameFolder / "save" / "vela_error.log"));
-    EXPECT_NE(fileContents(h.gameFolder / "user-state" / "Tolvar" / "VELA" / "vela_error.log").find("title\r\nmessage"),
+    EXPECT_NE(readFile(h.gameFolder / "user-state" / "Tolvar" / "VELA" / "vela_error.log").find("title\r\nmessage"),
               std::string::npos);
 }
 
@@ -63,13 +63,13 @@ TEST(ErrorLog, KeepsOneOldFileWhenItWouldPassItsBound) {
     std::ofstream(log, std::ios::binary) << nearlyFull;
     std::ofstream(old, std::ios::binary) << "the one before";
     logError(h.engine, "first", "after the bound");
-    EXPECT_EQ(fileContents(old), nearlyFull) << "the full log became the old one, the one before it is gone";
-    std::string fresh = fileContents(log);
+    EXPECT_EQ(readFile(old), nearlyFull) << "the full log became the old one, the one before it is gone";
+    std::string fresh = readFile(log);
     EXPECT_EQ(fresh.substr(19), "\r\nfirst\r\nafter the bound\r\n\r\n");
     logError(h.engine, "second", "fits");
-    EXPECT_EQ(fileContents(old), nearlyFull);
-    EXPECT_NE(fileContents(log).find("second\r\nfits"), std::string::npos);
-    EXPECT_EQ(fileContents(log).find(fresh), 0u);
+    EXPECT_EQ(readFile(old), nearlyFull);
+    EXPECT_NE(readFile(log).find("second\r\nfits"), std::string::npos);
+    EXPECT_EQ(readFile(log).find(fresh), 0u);
 }
 
 TEST(ErrorLog, VerboseCopiesEachEntryToStandardErrorInUtf8) {

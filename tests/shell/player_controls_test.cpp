@@ -1,6 +1,6 @@
 // The player's own keys played in through --input: a script that polls every key and the
 // typed characters sees none of them, and each does what it says.
-#include "file_contents.h"
+#include "test_files.h"
 #include "shell/player_controls.h"
 
 #include <gtest/gtest.h>
@@ -181,7 +181,7 @@ TEST(PlayerControls, NoGameSeesThemAndEachDoesItsWork) {
     EXPECT_TRUE(player.muted);
     EXPECT_FALSE(player.fastForward);
     EXPECT_EQ(h.engine.shell.clockSpeed, 1);
-    EXPECT_NE(fileContents(h.engine.shell.playerSettings.filePath).find("volume=90\n"), std::string::npos)
+    EXPECT_NE(readFile(h.engine.shell.playerSettings.filePath).find("volume=90\n"), std::string::npos)
         << "the volume is kept for the game";
     fs::path shots = h.gameFolder / "user-pictures" / "vela" / h.gameFolder.filename();
     ASSERT_TRUE(fs::is_directory(shots));

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "file_contents.h"
+#include "test_files.h"
 #include "script/crt.h"
 #include "script_harness.h"
 #include "shell/error_log.h"
@@ -20,7 +20,7 @@ TEST(Startup, LogsTheRunAroundTheGame) {
     ScriptHarness h;
     h.addScript("corvaHDtrial", "int 10\ncmd wait\ncmd end\n");
     h.playGame();
-    std::string log = fileContents(errorLogPath(h.engine.shell.installFolder));
+    std::string log = readFile(errorLogPath(h.engine.shell.installFolder));
     std::string information = ScriptHarness::cp932("情報");
     for (const char* entry : {"起動しました", "ゲームを開始します", "ゲームを終了しました"}) {
         EXPECT_NE(log.find(information + "\r\n" + ScriptHarness::cp932(entry) + "\r\n\r\n"), std::string::npos) << entry;
@@ -36,7 +36,7 @@ TEST(Startup, MissingFirstScriptShowsTheStartUpBox) {
     ASSERT_EQ(h.boxes().size(), 1u);
     EXPECT_EQ(h.boxes()[0].caption, "起動時のエラー");
     EXPECT_EQ(h.boxes()[0].text.substr(0, h.boxes()[0].text.find('\n')), "起動時に必要なファイルが読めません");
-    std::string log = fileContents(errorLogPath(h.engine.shell.installFolder));
+    std::string log = readFile(errorLogPath(h.engine.shell.installFolder));
     EXPECT_EQ(log.find(ScriptHarness::cp932("ゲームを開始します")), std::string::npos);
     EXPECT_NE(log.find(ScriptHarness::cp932("ゲームを終了しました")), std::string::npos);
 }
@@ -46,7 +46,7 @@ TEST(Startup, ScriptErrorIsLoggedAndEndsTheGame) {
     h.addScript("corvaHDtrial", "int 120\ncmd line\ncmd return\n");
     h.playGame();
     ASSERT_EQ(h.boxes().size(), 1u);
-    std::string log = fileContents(errorLogPath(h.engine.shell.installFolder));
+    std::string log = readFile(errorLogPath(h.engine.shell.installFolder));
     EXPECT_NE(log.find("return in 120(5:corvaHDtrial)\r\n" + ScriptHarness::cp932("呼び出しのないreturnです")),
               std::string::npos);
     EXPECT_EQ(h.engine.shell.quitState, 2);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "file_contents.h"
+#include "test_files.h"
 
 namespace vela::testing {
 
@@ -30,7 +30,7 @@ ProgramRun runVela(const std::string& arguments, const fs::path& folder = fs::te
     std::system(command.c_str());
     std::ifstream(out.string() + ".status") >> run.status;
     fs::remove(out.string() + ".status");
-    run.output = fileContents(out);
+    run.output = readFile(out);
     fs::remove(out);
     return run;
 }

@@ -38,6 +38,56 @@ TEST_F(StreamPlayback, LoopingWavWrapsWithoutAGapAndKeepsStreamingPastTheFirstSi
     }
 }
 
+// A data chunk whose size ends inside a frame (a file cut short): the partial frame is left
+// out, and every pass starts on the first frame with the channels in their places.
+struct CutFrame {
+    const char* name;
+    uint16_t bits;
+    uint16_t channels;
+    int32_t extraBytes;
+};
+
+class CutFrameLoop : public SoundTest, public ::testing::WithParamInterface<CutFrame> {};
+
+TEST_P(CutFrameLoop, ALoopStartsAgainOnTheFirstFrame) {
+    const CutFrame& cut = GetParam();
+    constexpr int32_t kFrames = 3001;
+    const uint16_t sampleBytes = cut.bits / 8;
+    const uint16_t block = static_cast<uint16_t>(sampleBytes * cut.channels);
+    // Sample c of frame i, as the output's 16 bits (8-bit samples are centred on 128).
+    auto value = [&](int32_t i, int32_t c) { return (i * 37 + c * 5000) % 200 * 100 - 10000; };
+    std::vector<uint8_t> samples;
+    for (int32_t i = 0; i < kFrames; ++i) {
+        for (int32_t c = 0; c < cut.channels; ++c) {
+            int32_t v = value(i, c);
+            if (cut.bits == 8) {
+                samples.push_back(static_cast<uint8_t>(v / 256 + 128));
+            } else {
+                samples.push_back(static_cast<uint8_t>(v & 0xFF));
+                samples.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+            }
+        }
+    }
+    samples.insert(samples.end(), static_cast<size_t>(cut.extraBytes), 0x7F);
+    addFile("cut.wav", makeWav(platform::SoundFormat{1, cut.channels, 44100, 44100u * block, block, cut.bits}, samples));
+    script("var v\nstr \"cut.wav\"\nint 1\ncmd sndload\nop =\nop ;\nint 0\nint 0\nint 0\nint 0\nint 1\ncmd sndplay");
+    advance(400);
+    ASSERT_GE(mixedFrames(), 5u * kFrames);
+    for (size_t i = 0; i < 5u * kFrames; ++i) {
+        int32_t frame = static_cast<int32_t>(i % kFrames);
+        for (int32_t c = 0; c < 2; ++c) {
+            int32_t v = value(frame, cut.channels == 2 ? c : 0);
+            int32_t expected = cut.bits == 8 ? (v / 256) * 256 : v;
+            ASSERT_EQ(mix()[2 * i + static_cast<size_t>(c)], expected) << "frame " << i << ", channel " << c;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CutFrameLoop,
+                         ::testing::Values(CutFrame{"bits16_mono", 16, 1, 1}, CutFrame{"bits16_stereo", 16, 2, 3},
+                                           CutFrame{"bits8_stereo", 8, 2, 1}),
+                         CaseName());
+
 TEST_F(StreamPlayback, StopThenStartResumesWhereTheFillingHadReached) {
     constexpr int32_t kFrames = 10 * 44100;
     addFile("long.wav", makeWav(kStereo16, indexedStereoSamples(kFrames)));
@@ -155,6 +205,39 @@ TEST_F(StreamPlayback, PcmplayBeepIsResampledFrom22050HzAndACompressedWavPlaysSi
     for (size_t i = 2 * 200; i < mix().size(); ++i) ASSERT_EQ(mix()[i], 0) << "sample " << i;
     EXPECT_GT(topInt(script("int 0\ncmd sndrest")), 0);  // the silent file still runs
 }
+
+// Formats the device refuses even as PCM: the box of the failed buffer at each start,
+// nothing plays, and no time is left, so that a script waiting for the sound goes on.
+struct RefusedWav {
+    const char* name;
+    platform::SoundFormat format;
+};
+
+class RefusedWavPlayback : public SoundTest, public ::testing::WithParamInterface<RefusedWav> {};
+
+TEST_P(RefusedWavPlayback, ShowsTheBoxPlaysNothingAndHasNoTimeLeft) {
+    const platform::SoundFormat& format = GetParam().format;
+    addFile("odd.wav", makeWav(format, std::vector<uint8_t>(format.averageBytesPerSecond, 0x55)));  // one second
+    script("var v\nstr \"odd.wav\"\nint 1\ncmd sndload\nop =\nop ;\nint 0\nint 0\nint 0\nint 0\nint 1\ncmd sndplay");
+    script("str \"odd.wav\"\nint 0\nint 0\nint 0\nint 0\ncmd voice");
+    std::vector<ScriptHarness::Box> boxes = h.boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "buffer(2) DSERR_BADFORMAT\n");
+    EXPECT_EQ(boxes[0].caption, "");
+    EXPECT_EQ(boxes[1].text, boxes[0].text);
+    EXPECT_EQ(topInt(script("int 0\ncmd sndrest")), 0);
+    EXPECT_EQ(topInt(script("cmd voicerest")), 0);
+    advance(300);
+    for (int16_t sample : mix()) ASSERT_EQ(sample, 0);
+    EXPECT_EQ(topInt(script("int 0\ncmd sndrest")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RefusedWavPlayback,
+                         ::testing::Values(RefusedWav{"ima_adpcm", {0x11, 1, 22050, 11100, 512, 4}},
+                                           RefusedWav{"pcm_24_bits", {1, 2, 44100, 264600, 6, 24}},
+                                           RefusedWav{"pcm_four_channels", {1, 4, 44100, 352800, 8, 16}},
+                                           RefusedWav{"float_32_bits", {3, 2, 48000, 384000, 8, 32}}),
+                         CaseName());
 
 // Damaged WAV files: nothing plays, nothing is read outside the file, the log says why.
 struct DamagedWav {

@@ -144,6 +144,7 @@ TEST_F(ImageToolTest, DamagedOrUnsupportedInputExitsWithAMessageAndWritesNothing
         {"decode", fc, true, "the engine draws nothing for a picture of the FC kind"},
         {"decode", fourBitBmp, true, "not 4"},
         {"decode", shortBmp, true, "damaged BMP picture"},
+        {"decode", vela::testing::runLengthBmpFile(), true, "BMP picture not drawn: its pixels are compressed"},
         {"decode", Bytes{'B', 'M', 0}, true, "damaged BMP picture: it is shorter than its header"},
         {"decode", {}, false, "cannot read"},
     };

@@ -114,6 +114,44 @@ TEST_F(PackToolTest, CreateThenExtractReproducesTheTree) {
     EXPECT_EQ(std::string(member.begin(), member.end()), "image folder");
 }
 
+TEST_F(PackToolTest, NamesCodePage932WritesAlikeAreSaidAndComeBackUnderTheNameOnDisk) {
+    // "〜" U+301C is stored as 0x81 0x60 and "−" U+2212 as 0x81 0x7C, which read back as "～"
+    // U+FF5E and "－" U+FF0D.
+    const std::string wave = "wave\xE3\x80\x9C.txt", minus = "minus\xE2\x88\x92" "1.txt";
+    write("in/" + wave, "wave dash");
+    write("in/" + minus, "minus sign");
+    write("in/plain.txt", "plain");
+    fs::create_directories(path("game"));
+    ASSERT_EQ(run({"create", path("game/arc"), path("in")}), kExitSuccess) << err_.str();
+    for (const std::string& said : {"'" + path("in/" + wave) + "' is packed as 'wave\xEF\xBD\x9E.txt'",
+                                    "'" + path("in/" + minus) + "' is packed as 'minus\xEF\xBC\x8D" "1.txt'"}) {
+        EXPECT_NE(err_.str().find(said), std::string::npos) << err_.str();
+    }
+    EXPECT_EQ(err_.str().find("plain.txt"), std::string::npos) << err_.str();
+    testing::ScriptHarness h;
+    h.engine.shell.exeFolder = path("game");
+    std::vector<uint8_t> member = readResource(h.engine, "arc\\wave\x81\x60.txt");
+    EXPECT_EQ(std::string(member.begin(), member.end()), "wave dash");
+
+    // Into a new folder the names come back as code page 932 reads them; over the folder
+    // packed, the files already there are the ones written, under their own names.
+    ASSERT_EQ(run({"extract", path("game/arc"), path("out")}), kExitSuccess) << err_.str();
+    EXPECT_EQ(tree("out"), (std::map<std::string, std::string>{{"minus\xEF\xBC\x8D" "1.txt", "minus sign"},
+                                                               {"plain.txt", "plain"},
+                                                               {"wave\xEF\xBD\x9E.txt", "wave dash"}}));
+    std::map<std::string, std::string> packed = tree("in");
+    EXPECT_EQ(run({"extract", path("game/arc"), path("in")}), kExitFailure);
+    EXPECT_EQ(err_.str(), "vela-tool: '" + path("in/" + minus) + "' exists (use --force to overwrite)\n");
+    ASSERT_EQ(run({"extract", "--force", path("game/arc"), path("in")}), kExitSuccess) << err_.str();
+    EXPECT_EQ(tree("in"), packed);
+
+    // "¥" U+00A5 is stored as a backslash, which would make it a folder.
+    write("yen/a\xC2\xA5" "b.txt", "yen");
+    EXPECT_EQ(run({"create", path("y"), path("yen")}), kExitFailure);
+    EXPECT_NE(err_.str().find("that code page 932 writes as one"), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(path("y.atm")));
+}
+
 TEST_F(PackToolTest, WritesTheFilesByteForByte) {
     write("in/a", "AAAAAAA");
     write("in/b", "\xFF");

@@ -7,7 +7,6 @@
 #include <thread>
 #include <tuple>
 
-#include "platform/command_line_split.h"
 #include "platform/cp932.h"
 #include "platform/removable_media.h"
 
@@ -58,6 +57,10 @@ BoxAnswer HeadlessDialogs::messageBox(const MessageBoxRequest& request) {
     shown.push_back(ShownBox{std::string(request.text), std::string(request.caption),
                              request.buttons, request.icon});
     BoxAnswer answer = defaultAnswer(request.buttons);
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
     if (echoToStderr) {
         std::fprintf(stderr, "vela: [%s] %s (answered %s)\n", cp932ToUtf8(request.caption).c_str(),
                      cp932ToUtf8(request.text).c_str(), answerName(answer));
@@ -149,6 +152,11 @@ bool HeadlessWindow::create(std::string_view captionCp932) {
     return true;
 }
 
+void HeadlessWindow::raise() {
+    ++raises;
+    if (echoToStderr) std::fputs("vela: the game window was brought to the front\n", stderr);
+}
+
 bool HeadlessEvents::poll(Event& event) {
     if (pending.empty()) return false;
     event = pending.front();
@@ -200,15 +208,10 @@ WriteOutcome HeadlessFiles::replaceFile(const std::string& hostPath, std::span<c
     return WriteOutcome::CannotCreate;
 }
 
-bool HeadlessDesktop::open(std::string_view targetUtf8, std::string_view parametersUtf8) {
-    requests.push_back(DesktopRequest{std::string(targetUtf8), std::string(parametersUtf8),
-                                      splitCommandLine(parametersUtf8)});
-    bool opened = openForReal && system_.open(targetUtf8, parametersUtf8);
-    if (echoToStderr) {
-        std::fprintf(stderr, "vela: [open] %s %s (%s)\n", requests.back().target.c_str(),
-                     requests.back().parameters.c_str(), opened ? "opened" : "not opened");
-    }
-    return opened || !openForReal;
+bool HeadlessDesktop::open(std::string_view targetUtf8) {
+    requests.emplace_back(targetUtf8);
+    if (echoToStderr) std::fprintf(stderr, "vela: [open] %s (not opened: no window)\n", requests.back().c_str());
+    return true;
 }
 
 std::vector<std::string> HeadlessRemovableMedia::mountPoints() {
@@ -226,7 +229,7 @@ HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) {
     }
     dialogs_.echoToStderr = options.echoBoxes;
     desktop_.echoToStderr = options.echoBoxes;
-    desktop_.openForReal = options.openDocuments;
+    window_.echoToStderr = options.echoBoxes;
     sound_.setClock(*clock_, virtualClock_ != nullptr, options.audioOut);
     if (virtualClock_) virtualClock_->onMoved = [this](int64_t ticks) { sound_.clockMoved(ticks); };
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,9 +15,9 @@
 #include <vector>
 
 #include "platform/headless/headless_sound_device.h"
+#include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "platform/system_files.h"
-#include "platform/xdg_desktop.h"
 
 namespace vela::platform {
 
@@ -69,6 +70,8 @@ public:
     // Every box, in order, for tests to read once the threads that show boxes (background
     // picture loads) have finished.
     std::vector<ShownBox> shown;
+    // The answers a test gives, the first to the next box; with none left, the default button.
+    std::deque<BoxAnswer> answers;
     bool echoToStderr = true;
 
 private:
@@ -79,7 +82,9 @@ class HeadlessEvents final : public Events {
 public:
     bool poll(Event& event) override;
     void post(const Event& event) override { pending.push_back(event); }
+    bool shiftHeld() override { return shiftDown; }
     std::vector<Event> pending;  // events a test or a replay wants delivered, oldest first
+    bool shiftDown = false;      // a Shift key held down from before the start
 };
 
 // A window that exists only as its state: caption, icon, placement, and a maximise request
@@ -92,6 +97,8 @@ public:
     void setIcon(int32_t iconResource) override { icon = iconResource; }
     void place(const WindowPlacement& newPlacement) override { placement = newPlacement; ++placements; }
     void maximize() override { events_.post(plainEvent(EventKind::Maximized)); }
+    // Counted, and told on standard error (where another copy's request shows from outside).
+    void raise() override;
     void clientSize(int32_t& width, int32_t& height) override;
     void destroy() override { exists = false; }
     bool exists = false;
@@ -99,6 +106,8 @@ public:
     int32_t icon = kNormalIcon;
     WindowPlacement placement;
     int32_t placements = 0;
+    int32_t raises = 0;
+    bool echoToStderr = true;
 
 private:
     HeadlessEvents& events_;
@@ -216,23 +225,13 @@ public:
     SimulatedWriteFailure failure;           // applies to every save until a test resets it
 };
 
-struct DesktopRequest {
-    std::string target;                  // UTF-8
-    std::string parameters;              // UTF-8, as the script gave them
-    std::vector<std::string> arguments;  // the parameters split as a program receives them
-};
-
-// Records every request and prints it to standard error; hands it to the system's opener
-// only when told to.
+// Records every request and prints it to standard error; a run without a window never
+// opens anything.
 class HeadlessDesktop final : public Desktop {
 public:
-    bool open(std::string_view targetUtf8, std::string_view parametersUtf8) override;
-    std::vector<DesktopRequest> requests;
+    bool open(std::string_view targetUtf8) override;
+    std::vector<std::string> requests;  // the targets, UTF-8
     bool echoToStderr = true;
-    bool openForReal = false;
-
-private:
-    XdgDesktop system_;
 };
 
 class HeadlessRemovableMedia final : public RemovableMedia {
@@ -244,7 +243,6 @@ public:
 struct HeadlessOptions {
     bool virtualClock = true;
     bool echoBoxes = true;      // also the requests to open documents
-    bool openDocuments = false; // hand shellexec's requests to the desktop's opener
     std::string audioOut;       // a WAV file that receives the sound mix; empty: none
 };
 
@@ -264,6 +262,11 @@ public:
     Desktop& desktop() override { return desktop_; }
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
+    SingleInstance& singleInstance() override { return instance_; }
+    DirectXVersion directXVersion() override { return directX; }
+
+    // What the DirectX probe answers; tests set a missing library or an older version.
+    DirectXVersion directX;
 
     VirtualClock* virtualClock() { return virtualClock_; }  // none with the real clock
     HeadlessDialogs& headlessDialogs() { return dialogs_; }
@@ -279,6 +282,8 @@ public:
     HeadlessDesktop& headlessDesktop() { return desktop_; }
     HeadlessRemovableMedia& headlessMedia() { return media_; }
     HeadlessSoundDevice& headlessSound() { return sound_; }
+    // Its `folder` keeps a test's lock apart from the running copies of the program.
+    SystemSingleInstance& headlessInstance() { return instance_; }
 
 private:
     std::unique_ptr<Clock> clock_;
@@ -295,6 +300,7 @@ private:
     HeadlessDesktop desktop_;
     HeadlessRemovableMedia media_;
     HeadlessSoundDevice sound_;
+    SystemSingleInstance instance_;
 };
 
 }  // namespace vela::platform

@@ -6,6 +6,7 @@
 
 #include "platform/cp932.h"
 #include "platform/sdl/sdl_key_map.h"
+#include "platform/sdl/x11_keyboard.h"
 #include "platform/virtual_keys.h"
 
 namespace vela::platform {
@@ -41,6 +42,14 @@ bool SdlEvents::poll(Event& event) {
     event = pending_.front();
     pending_.pop_front();
     return true;
+}
+
+bool SdlEvents::shiftHeld() {
+    if (window_.sdlWindow() && (SDL_GetWindowFlags(window_.sdlWindow()) & SDL_WINDOW_INPUT_FOCUS)) {
+        SDL_PumpEvents();
+        return (SDL_GetModState() & KMOD_SHIFT) != 0;
+    }
+    return x11ShiftHeld();
 }
 
 void SdlEvents::translate(const SDL_Event& sdlEvent) {

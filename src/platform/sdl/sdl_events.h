@@ -16,6 +16,7 @@ public:
     SdlEvents(SdlScreenWindow& window, std::deque<Event>& pending) : window_(window), pending_(pending) {}
     bool poll(Event& event) override;
     void post(const Event& event) override { pending_.push_back(event); }
+    bool shiftHeld() override;
 
 private:
     void translate(const SDL_Event& sdlEvent);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/headless/headless_platform.h"
+#include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "platform/removable_media.h"
 #include "platform/sdl/sdl_cursor.h"
@@ -43,6 +44,8 @@ public:
     Desktop& desktop() override { return desktop_; }
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
+    SingleInstance& singleInstance() override { return instance_; }
+    DirectXVersion directXVersion() override { return DirectXVersion{}; }
 
     SdlScreenWindow& screenWindow() { return window_; }
 
@@ -62,6 +65,7 @@ private:
     XdgDesktop desktop_;
     SystemRemovableMedia media_;
     SdlSoundDevice sound_;
+    SystemSingleInstance instance_;
 };
 
 }  // namespace vela::platform

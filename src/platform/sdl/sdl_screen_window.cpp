@@ -142,6 +142,12 @@ void SdlScreenWindow::place(const WindowPlacement& placement) {
 
 void SdlScreenWindow::maximize() { engineEvents_.push_back(plainEvent(EventKind::Maximized)); }
 
+void SdlScreenWindow::raise() {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
 void SdlScreenWindow::clientSize(int32_t& width, int32_t& height) {
     width = screenWidth_;
     height = screenHeight_;

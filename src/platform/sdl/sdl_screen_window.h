@@ -34,6 +34,7 @@ public:
     void setIcon(int32_t iconResource) override;
     void place(const WindowPlacement& placement) override;
     void maximize() override;
+    void raise() override;
     void clientSize(int32_t& width, int32_t& height) override;
     void destroy() override;
 

@@ -3,16 +3,11 @@
 // arithmetic differs.
 #include "frame/row_kernels.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-
-#include <immintrin.h>
-
 #include <cstddef>
 
 #include "frame/composite_under_table.h"
 #include "frame/row_kernels_plain.h"
-
-#define VELA_AVX2 __attribute__((target("avx2,fma")))
+#include "frame/simd_target.h"
 
 namespace vela {
 
@@ -33,16 +28,16 @@ constexpr float kRoundingMagic = 0x1.8p23f;
 
 inline ptrdiff_t bytesOf(int32_t pixels) { return static_cast<ptrdiff_t>(pixels) * 4; }
 
-VELA_AVX2 inline __m256i load(const uint8_t* address) {
+VELA_SIMD inline __m256i load(const uint8_t* address) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(address));
 }
-VELA_AVX2 inline void store(uint8_t* address, __m256i value) {
+VELA_SIMD inline void store(uint8_t* address, __m256i value) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(address), value);
 }
-VELA_AVX2 inline __m256i splat(uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
-VELA_AVX2 inline bool allSet(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
+VELA_SIMD inline __m256i splat(uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
+VELA_SIMD inline bool allSet(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
 
-VELA_AVX2 void avx2Fill32(uint8_t* row, int32_t count, uint32_t colour) {
+VELA_SIMD void simdFill32(uint8_t* row, int32_t count, uint32_t colour) {
     __m256i value = splat(colour);
     int32_t i = 0;
     for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) store(row + bytesOf(i), value);
@@ -50,7 +45,7 @@ VELA_AVX2 void avx2Fill32(uint8_t* row, int32_t count, uint32_t colour) {
 }
 
 // In 16-bit lanes every term fits: dX × (256 − A) + cX × A is at most 255 × 256.
-VELA_AVX2 void avx2Fade32(uint8_t* row, int32_t count, uint32_t colour) {
+VELA_SIMD void simdFade32(uint8_t* row, int32_t count, uint32_t colour) {
     uint32_t alpha = colour >> 24;
     __m256i keep = _mm256_set1_epi16(static_cast<short>(256 - alpha));
     auto term = [&](int shift) { return static_cast<uint64_t>(((colour >> shift) & 0xFF) * alpha); };
@@ -82,7 +77,7 @@ struct UnderTerms {
 
 // The byte shuffle that moves byte `from` of every 32-bit lane to byte `to` and clears the
 // lane's other bytes.
-VELA_AVX2 inline __m256i moveLaneByte(int from, int to) {
+VELA_SIMD inline __m256i moveLaneByte(int from, int to) {
     alignas(32) int8_t control[kBytesPerVector];
     for (int i = 0; i < kBytesPerVector; ++i) {
         control[i] = static_cast<int8_t>(i % 4 == to ? i % 16 - to + from : -128);
@@ -96,7 +91,7 @@ struct ChannelShuffles {
     __m256i put[3];
 };
 
-VELA_AVX2 inline ChannelShuffles channelShuffles() {
+VELA_SIMD inline ChannelShuffles channelShuffles() {
     ChannelShuffles shuffles;
     for (int channel = 0; channel < 3; ++channel) {
         shuffles.take[channel] = moveLaneByte(channel, 0);
@@ -105,7 +100,7 @@ VELA_AVX2 inline ChannelShuffles channelShuffles() {
     return shuffles;
 }
 
-VELA_AVX2 inline __m256i compositeUnderChannel(__m256i d, const ChannelShuffles& shuffles, int channel, __m256 p,
+VELA_SIMD inline __m256i compositeUnderChannel(__m256i d, const ChannelShuffles& shuffles, int channel, __m256 p,
                                                __m256 k, __m256 reciprocal, __m256 sourceColour) {
     __m256i dX = _mm256_shuffle_epi8(d, shuffles.take[channel]);
     __m256 magic = _mm256_set1_ps(kRoundingMagic);
@@ -118,7 +113,7 @@ VELA_AVX2 inline __m256i compositeUnderChannel(__m256i d, const ChannelShuffles&
     return _mm256_shuffle_epi8(quotient, shuffles.put[channel]);
 }
 
-VELA_AVX2 inline __m256i compositeUnderVector(__m256i d, const UnderTerms& s, const ChannelShuffles& shuffles) {
+VELA_SIMD inline __m256i compositeUnderVector(__m256i d, const UnderTerms& s, const ChannelShuffles& shuffles) {
     __m256 dA = _mm256_cvtepi32_ps(_mm256_srli_epi32(d, 24));
     __m256 p = _mm256_mul_ps(s.destinationWeight, dA);  // (255 − sA) × dA
     __m256 k = _mm256_add_ps(p, s.sourceWeight);
@@ -134,17 +129,17 @@ VELA_AVX2 inline __m256i compositeUnderVector(__m256i d, const UnderTerms& s, co
 // (sX × sA + dX × (255 − sA)) / 255 with alpha 255: in 16-bit lanes that sum is at most
 // 255 × 255, and the division the 0x8081 multiplication. `alpha` holds sA in every lane of
 // its pixel (its alpha lane included, where the result is replaced by 255).
-VELA_AVX2 inline __m256i overOpaqueHalf(__m256i s, __m256i d, __m256i alpha) {
+VELA_SIMD inline __m256i overOpaqueHalf(__m256i s, __m256i d, __m256i alpha) {
     __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(s, alpha),
                                    _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
     return _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(kDivide255Multiplier)), kDivide255Shift);
 }
 
-VELA_AVX2 inline __m256i alphaInEveryLane(__m256i pixels16) {
+VELA_SIMD inline __m256i alphaInEveryLane(__m256i pixels16) {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels16, 0xFF), 0xFF);
 }
 
-VELA_AVX2 inline __m256i overOpaque(__m256i s, __m256i d) {
+VELA_SIMD inline __m256i overOpaque(__m256i s, __m256i d) {
     __m256i zero = _mm256_setzero_si256();
     __m256i sLow = _mm256_unpacklo_epi8(s, zero), sHigh = _mm256_unpackhi_epi8(s, zero);
     __m256i low = overOpaqueHalf(sLow, _mm256_unpacklo_epi8(d, zero), alphaInEveryLane(sLow));
@@ -173,11 +168,11 @@ constexpr int kZeroingShuffle = -128;
 constexpr int kAlphaByte = 3;  // of a pixel in memory, and its lane once unpacked
 
 // Four 16-bit lanes (blue, green, red, alpha) repeated for every pixel.
-VELA_AVX2 inline __m256i pixelLanes(uint64_t blue, uint64_t green, uint64_t red, uint64_t alpha) {
+VELA_SIMD inline __m256i pixelLanes(uint64_t blue, uint64_t green, uint64_t red, uint64_t alpha) {
     return _mm256_set1_epi64x(static_cast<long long>(blue | green << 16 | red << 32 | alpha << 48));
 }
 
-VELA_AVX2 inline SolidUnderTerms solidUnderTerms(uint32_t colour) {
+VELA_SIMD inline SolidUnderTerms solidUnderTerms(uint32_t colour) {
     alignas(32) int8_t low[kBytesPerVector], high[kBytesPerVector];
     for (int i = 0; i < kBytesPerVector; ++i) {
         int lane = i % kFactorEntryBytes / 2, entry = i % 16 / kFactorEntryBytes * kFactorEntryBytes, byte = i % 2;
@@ -195,7 +190,7 @@ VELA_AVX2 inline SolidUnderTerms solidUnderTerms(uint32_t colour) {
     return terms;
 }
 
-VELA_AVX2 inline __m256i broadcastFactors(const uint64_t* factors, const uint8_t* alphas, int pixel) {
+VELA_SIMD inline __m256i broadcastFactors(const uint64_t* factors, const uint8_t* alphas, int pixel) {
     return _mm256_set1_epi64x(static_cast<long long>(factors[alphas[bytesOf(pixel)]]));
 }
 
@@ -203,7 +198,7 @@ VELA_AVX2 inline __m256i broadcastFactors(const uint64_t* factors, const uint8_t
 // order of the pixels in the half that unpacking gives (first 0: the low bytes, 2: the high).
 // Broadcast loads and blends (odd 64-bit lanes from the second, then the upper 128 bits from
 // the back pair) keep the shuffle port free; a gather is far slower on many processors.
-VELA_AVX2 inline __m256i factorsOfHalf(const uint64_t* factors, const uint8_t* alphas, int first) {
+VELA_SIMD inline __m256i factorsOfHalf(const uint64_t* factors, const uint8_t* alphas, int first) {
     __m256i front = _mm256_blend_epi32(broadcastFactors(factors, alphas, first),
                                        broadcastFactors(factors, alphas, first + 1), 0xCC);
     __m256i back = _mm256_blend_epi32(broadcastFactors(factors, alphas, first + 4),
@@ -211,7 +206,7 @@ VELA_AVX2 inline __m256i factorsOfHalf(const uint64_t* factors, const uint8_t* a
     return _mm256_blend_epi32(front, back, 0xF0);
 }
 
-VELA_AVX2 inline __m256i solidUnderHalf(__m256i d, __m256i factors, const SolidUnderTerms& terms) {
+VELA_SIMD inline __m256i solidUnderHalf(__m256i d, __m256i factors, const SolidUnderTerms& terms) {
     __m256i base = _mm256_min_epu16(d, terms.source);
     __m256i difference = _mm256_sub_epi16(_mm256_max_epu16(d, terms.source), base);
     __m256i below = _mm256_cmpgt_epi16(terms.source, d);  // all ones (−1) in lanes where dX < sX
@@ -227,10 +222,10 @@ VELA_AVX2 inline __m256i solidUnderHalf(__m256i d, __m256i factors, const SolidU
 // made of, take shorter exact forms: under a transparent pixel the result is the source
 // colour itself, under an opaque one overOpaque. An opaque colour covers every pixel; a row
 // shorter than a block needs no factor table.
-VELA_AVX2 void avx2CompositeSolid32(uint8_t* row, int32_t count, uint32_t colour) {
+VELA_SIMD void simdCompositeSolid32(uint8_t* row, int32_t count, uint32_t colour) {
     uint32_t alpha = colour >> 24;
     if (alpha == 255) {
-        avx2Fill32(row, count, colour);
+        simdFill32(row, count, colour);
         return;
     }
     if (count < kPixelsPerVector) {
@@ -250,6 +245,10 @@ VELA_AVX2 void avx2CompositeSolid32(uint8_t* row, int32_t count, uint32_t colour
             store(pixels, source);
         } else if (_mm256_testc_si256(d, alphaMask)) {
             store(pixels, overOpaque(source, d));
+        } else if (kSimdPath == PixelPath::Sse2) {
+            // The mixed blocks' byte shuffles are emulated a byte at a time without SSSE3:
+            // the plain form is faster there.
+            plainCompositeSolid32(pixels, kPixelsPerVector, colour);
         } else {
             const uint8_t* alphas = pixels + kAlphaByte;
             __m256i low = solidUnderHalf(_mm256_unpacklo_epi8(d, zero), factorsOfHalf(factors, alphas, 0), terms);
@@ -262,7 +261,7 @@ VELA_AVX2 void avx2CompositeSolid32(uint8_t* row, int32_t count, uint32_t colour
 
 // Lanes with source alpha 0 compute nonsense (k may be 0) and are then left as they were.
 // An opaque source gives itself.
-VELA_AVX2 void avx2CompositeOver32(const uint8_t* source, uint8_t* destination, int32_t count) {
+VELA_SIMD void simdCompositeOver32(const uint8_t* source, uint8_t* destination, int32_t count) {
     __m256i alphaMask = splat(kAlphaMask);
     __m256i zero = _mm256_setzero_si256();
     ChannelShuffles shuffles = channelShuffles();
@@ -299,7 +298,7 @@ VELA_AVX2 void avx2CompositeOver32(const uint8_t* source, uint8_t* destination, 
     plainCompositeOver32(source + bytesOf(i), destination + bytesOf(i), count - i);
 }
 
-VELA_AVX2 void avx2CopyOpaque32(const uint8_t* source, uint8_t* destination, int32_t count) {
+VELA_SIMD void simdCopyOpaque32(const uint8_t* source, uint8_t* destination, int32_t count) {
     __m256i alphaMask = splat(kAlphaMask);
     int32_t i = 0;
     for (; i + kPixelsPerVector <= count; i += kPixelsPerVector) {
@@ -308,7 +307,7 @@ VELA_AVX2 void avx2CopyOpaque32(const uint8_t* source, uint8_t* destination, int
     plainCopyOpaque32(source + bytesOf(i), destination + bytesOf(i), count - i);
 }
 
-VELA_AVX2 void avx2Invert(const uint8_t* source, uint8_t* destination, int32_t bytes) {
+VELA_SIMD void simdInvert(const uint8_t* source, uint8_t* destination, int32_t bytes) {
     __m256i ones = _mm256_set1_epi32(-1);
     int32_t i = 0;
     for (; i + kBytesPerVector <= bytes; i += kBytesPerVector) {
@@ -319,7 +318,7 @@ VELA_AVX2 void avx2Invert(const uint8_t* source, uint8_t* destination, int32_t b
 
 // One half of the pixels in 16-bit lanes: dX + (sA × (sX − dX)) / 255 truncated toward zero,
 // from |sX − dX| and the sign put back, which is the mix table's entry.
-VELA_AVX2 inline __m256i mixHalf(__m256i s, __m256i d) {
+VELA_SIMD inline __m256i mixHalf(__m256i s, __m256i d) {
     __m256i alpha = alphaInEveryLane(s);
     __m256i difference = _mm256_sub_epi16(_mm256_max_epu16(s, d), _mm256_min_epu16(s, d));
     __m256i product = _mm256_mullo_epi16(difference, alpha);
@@ -330,7 +329,7 @@ VELA_AVX2 inline __m256i mixHalf(__m256i s, __m256i d) {
 }
 
 // Alpha 255 gives s itself: the mix is then exactly sX.
-VELA_AVX2 void avx2MixOpaque32(const uint8_t* source, uint8_t* destination, int32_t count) {
+VELA_SIMD void simdMixOpaque32(const uint8_t* source, uint8_t* destination, int32_t count) {
     __m256i alphaMask = splat(kAlphaMask);
     __m256i zero = _mm256_setzero_si256();
     int32_t i = 0;
@@ -352,7 +351,7 @@ VELA_AVX2 void avx2MixOpaque32(const uint8_t* source, uint8_t* destination, int3
     plainMixOpaque32(source + bytesOf(i), destination + bytesOf(i), count - i);
 }
 
-VELA_AVX2 void avx2KeyCopy32(const uint8_t* source, uint8_t* destination, int32_t count) {
+VELA_SIMD void simdKeyCopy32(const uint8_t* source, uint8_t* destination, int32_t count) {
     __m256i colourMask = splat(kColourMask);
     __m256i key = splat(kGreenKey);
     int32_t i = 0;
@@ -365,22 +364,17 @@ VELA_AVX2 void avx2KeyCopy32(const uint8_t* source, uint8_t* destination, int32_
     plainKeyCopy32(source + bytesOf(i), destination + bytesOf(i), count - i);
 }
 
-constexpr RowKernels kAvx2Kernels{avx2Fill32,       avx2Fade32,      avx2CompositeSolid32,
-                                  avx2CopyOpaque32, avx2Invert,      avx2MixOpaque32,
-                                  avx2CompositeOver32, avx2KeyCopy32};
+constexpr RowKernels kSimdKernels{simdFill32,       simdFade32,      simdCompositeSolid32,
+                                  simdCopyOpaque32, simdInvert,      simdMixOpaque32,
+                                  simdCompositeOver32, simdKeyCopy32};
 
 }  // namespace
 
-const RowKernels* avx2RowKernels() { return &kAvx2Kernels; }
+template <PixelPath path>
+const RowKernels* simdRowKernels() {
+    return &kSimdKernels;
+}
+template const RowKernels* simdRowKernels<kSimdPath>();
 
 }  // namespace vela
 
-#else
-
-namespace vela {
-
-const RowKernels* avx2RowKernels() { return nullptr; }
-
-}  // namespace vela
-
-#endif

@@ -4,13 +4,9 @@
 // plain form). The rest of a run goes to the plain form.
 #include "frame/rotated_bilinear.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-
-#include <immintrin.h>
-
 #include <cstddef>
 
-#define VELA_AVX2 __attribute__((target("avx2,fma")))
+#include "frame/simd_target.h"
 
 namespace vela {
 
@@ -24,17 +20,17 @@ constexpr int kWeightOneShift = 4;  // × 16
 constexpr int kMixShift = 8;
 constexpr uint32_t kColourMask = 0x00FFFFFFu;
 
-VELA_AVX2 inline __m256i splat(int32_t value) { return _mm256_set1_epi32(value); }
+VELA_SIMD inline __m256i splat(int32_t value) { return _mm256_set1_epi32(value); }
 
 // The 16-bit value in the low half of each pixel's lane, once for each of its four bytes:
 // for the two lower pixels of every 128-bit half, and for the two upper ones (the order in
 // which unpacklo and unpackhi take pixels).
-VELA_AVX2 inline __m256i perByteOfLowerPixels(__m256i values) {
+VELA_SIMD inline __m256i perByteOfLowerPixels(__m256i values) {
     const __m256i pattern = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
                                              0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
     return _mm256_shuffle_epi8(values, pattern);
 }
-VELA_AVX2 inline __m256i perByteOfUpperPixels(__m256i values) {
+VELA_SIMD inline __m256i perByteOfUpperPixels(__m256i values) {
     const __m256i pattern = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,  //
                                              8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
     return _mm256_shuffle_epi8(values, pattern);
@@ -42,7 +38,7 @@ VELA_AVX2 inline __m256i perByteOfUpperPixels(__m256i values) {
 
 // top·(16 − fy) + bottom·fy, written as 16·top + (bottom − top)·fy: the true value lies in
 // 0..65280, so the 16-bit lanes' wrapping arithmetic gives it exactly; then >> 8.
-VELA_AVX2 inline __m256i mixRows(__m256i top, __m256i bottom, __m256i fy) {
+VELA_SIMD inline __m256i mixRows(__m256i top, __m256i bottom, __m256i fy) {
     __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(top, kWeightOneShift),
                                    _mm256_mullo_epi16(_mm256_sub_epi16(bottom, top), fy));
     return _mm256_srli_epi16(sum, kMixShift);
@@ -57,7 +53,7 @@ struct Neighbours {
 
 // Pixels whose four neighbours may lie outside the source: one gather each, skipping lanes
 // outside (which read as 0).
-VELA_AVX2 inline Neighbours gatherNeighbours(const int* pixels, __m256i at, __m256i rowElements, __m256i inside[4]) {
+VELA_SIMD inline Neighbours gatherNeighbours(const int* pixels, __m256i at, __m256i rowElements, __m256i inside[4]) {
     const __m256i one = splat(1), zero = _mm256_setzero_si256();
     __m256i below = _mm256_add_epi32(at, rowElements);
     __m256i p00 = _mm256_mask_i32gather_epi32(zero, pixels, at, _mm256_and_si256(inside[0], inside[2]), 4);
@@ -71,7 +67,7 @@ VELA_AVX2 inline Neighbours gatherNeighbours(const int* pixels, __m256i at, __m2
 }
 
 // Two pixels' neighbour pairs (p00 and p10 side by side in memory) as one 128-bit value.
-VELA_AVX2 inline __m128i twoPairs(const uint8_t* pixels, int32_t first, int32_t second) {
+VELA_SIMD inline __m128i twoPairs(const uint8_t* pixels, int32_t first, int32_t second) {
     __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + static_cast<ptrdiff_t>(first) * 4));
     return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low),
                                          reinterpret_cast<const double*>(pixels + static_cast<ptrdiff_t>(second) * 4)));
@@ -79,7 +75,7 @@ VELA_AVX2 inline __m128i twoPairs(const uint8_t* pixels, int32_t first, int32_t 
 
 // The pairs of lanes first, first + 1 (lower half) and first + 4, first + 5 (upper half), their
 // bytes interleaved as unpack interleaves them.
-VELA_AVX2 inline __m256i fourPairs(const uint8_t* pixels, const int32_t* index, int first) {
+VELA_SIMD inline __m256i fourPairs(const uint8_t* pixels, const int32_t* index, int first) {
     const __m256i interleave = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,  //
                                                 0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
     __m256i both = _mm256_set_m128i(twoPairs(pixels, index[first + 4], index[first + 5]),
@@ -89,7 +85,7 @@ VELA_AVX2 inline __m256i fourPairs(const uint8_t* pixels, const int32_t* index, 
 
 // Pixels whose four neighbours all lie inside the source: each pair of a row read as one
 // 8-byte load (gathers are slow on many processors).
-VELA_AVX2 inline Neighbours loadNeighbours(const uint8_t* pixels, __m256i at, int32_t rowElements) {
+VELA_SIMD inline Neighbours loadNeighbours(const uint8_t* pixels, __m256i at, int32_t rowElements) {
     alignas(32) int32_t top[kPixelsPerVector];
     _mm256_store_si256(reinterpret_cast<__m256i*>(top), at);
     int32_t bottom[kPixelsPerVector];
@@ -98,7 +94,7 @@ VELA_AVX2 inline Neighbours loadNeighbours(const uint8_t* pixels, __m256i at, in
             fourPairs(pixels, bottom, 2)};
 }
 
-VELA_AVX2 void avx2Bilinear(const Frame& source, const BilinearRun& run, uint8_t* destination) {
+VELA_SIMD void simdBilinear(const Frame& source, const BilinearRun& run, uint8_t* destination) {
     const int* pixels = reinterpret_cast<const int*>(source.firstRow);
     const int32_t rowStepElements = source.rowStep / 4;  // from one row to the next below
     const __m256i width = splat(source.width), height = splat(source.height), rowElements = splat(rowStepElements);
@@ -146,16 +142,13 @@ VELA_AVX2 void avx2Bilinear(const Frame& source, const BilinearRun& run, uint8_t
 
 }  // namespace
 
-BilinearRowKernel avx2BilinearRow32() { return avx2Bilinear; }
+template <PixelPath path>
+BilinearRowKernel simdBilinearRow32() {
+    // Without SSSE3 the byte shuffles and gathers it is made of are emulated a byte at a time,
+    // which is slower than the plain kernel: SSE2 processors keep that.
+    return kSimdPath == PixelPath::Sse2 ? plainBilinearRow32 : simdBilinear;
+}
+template BilinearRowKernel simdBilinearRow32<kSimdPath>();
 
 }  // namespace vela
 
-#else
-
-namespace vela {
-
-BilinearRowKernel avx2BilinearRow32() { return nullptr; }
-
-}  // namespace vela
-
-#endif

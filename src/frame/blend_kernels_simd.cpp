@@ -3,18 +3,13 @@
 // arithmetic differs.
 #include "frame/blend_kernels.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-
-#include <immintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
 #include "frame/blend_kernels_plain.h"
 #include "frame/row_kernels.h"
-
-#define VELA_AVX2 __attribute__((target("avx2,fma")))
+#include "frame/simd_target.h"
 
 namespace vela {
 
@@ -29,43 +24,43 @@ constexpr int32_t kWeightedChunk = 256;
 
 inline ptrdiff_t bytesOf(int32_t pixels) { return static_cast<ptrdiff_t>(pixels) * 4; }
 
-VELA_AVX2 inline __m256i load(const uint8_t* address) {
+VELA_SIMD inline __m256i load(const uint8_t* address) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(address));
 }
-VELA_AVX2 inline void store(uint8_t* address, __m256i value) {
+VELA_SIMD inline void store(uint8_t* address, __m256i value) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(address), value);
 }
-VELA_AVX2 inline __m256i splat(uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
-VELA_AVX2 inline __m256i splat16(int32_t value) { return _mm256_set1_epi16(static_cast<short>(value)); }
+VELA_SIMD inline __m256i splat(uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
+VELA_SIMD inline __m256i splat16(int32_t value) { return _mm256_set1_epi16(static_cast<short>(value)); }
 
 // The 16-bit lanes of one half of eight pixels (pixels 0, 1, 4, 5 or 2, 3, 6, 7) and back.
-VELA_AVX2 inline __m256i lowHalf(__m256i pixels) { return _mm256_unpacklo_epi8(pixels, _mm256_setzero_si256()); }
-VELA_AVX2 inline __m256i highHalf(__m256i pixels) { return _mm256_unpackhi_epi8(pixels, _mm256_setzero_si256()); }
+VELA_SIMD inline __m256i lowHalf(__m256i pixels) { return _mm256_unpacklo_epi8(pixels, _mm256_setzero_si256()); }
+VELA_SIMD inline __m256i highHalf(__m256i pixels) { return _mm256_unpackhi_epi8(pixels, _mm256_setzero_si256()); }
 
-VELA_AVX2 inline __m256i divide255(__m256i sums) {
+VELA_SIMD inline __m256i divide255(__m256i sums) {
     return _mm256_srli_epi16(_mm256_mulhi_epu16(sums, splat16(kDivide255Multiplier)), kDivide255Shift);
 }
 
-VELA_AVX2 inline __m256i alphaInEveryLane(__m256i half) {
+VELA_SIMD inline __m256i alphaInEveryLane(__m256i half) {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(half, 0xFF), 0xFF);
 }
 
-VELA_AVX2 inline __m256i blueKeyLanes(__m256i pixels) {
+VELA_SIMD inline __m256i blueKeyLanes(__m256i pixels) {
     return _mm256_cmpeq_epi32(_mm256_and_si256(pixels, splat(kColourBytes)), splat(kBlueKey));
 }
 
 // (aX × (256 − L) + bX × L) >> 8 in 16-bit lanes: each product and the sum are at most
 // 255 × 256.
-VELA_AVX2 inline __m256i mixHalf(__m256i a, __m256i b, __m256i keep, __m256i take) {
+VELA_SIMD inline __m256i mixHalf(__m256i a, __m256i b, __m256i keep, __m256i take) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, keep), _mm256_mullo_epi16(b, take)), 8);
 }
 
-VELA_AVX2 inline __m256i mixPixels(__m256i a, __m256i b, __m256i keep, __m256i take) {
+VELA_SIMD inline __m256i mixPixels(__m256i a, __m256i b, __m256i keep, __m256i take) {
     return _mm256_packus_epi16(mixHalf(lowHalf(a), lowHalf(b), keep, take),
                                mixHalf(highHalf(a), highHalf(b), keep, take));
 }
 
-VELA_AVX2 void avx2CrossFade32(const uint8_t* source, uint8_t* destination, int32_t count, int32_t level) {
+VELA_SIMD void simdCrossFade32(const uint8_t* source, uint8_t* destination, int32_t count, int32_t level) {
     __m256i keep = splat16(kFullLevel - level), take = splat16(level);
     __m256i colourBytes = splat(kColourBytes);
     int32_t i = 0;
@@ -78,7 +73,7 @@ VELA_AVX2 void avx2CrossFade32(const uint8_t* source, uint8_t* destination, int3
     plainCrossFade32(source + bytesOf(i), destination + bytesOf(i), count - i, level);
 }
 
-VELA_AVX2 void avx2Mix32(const uint8_t* first, const uint8_t* second, uint8_t* destination, int32_t count,
+VELA_SIMD void simdMix32(const uint8_t* first, const uint8_t* second, uint8_t* destination, int32_t count,
                          int32_t level, bool mixAlpha) {
     __m256i keep = splat16(kFullLevel - level), take = splat16(level);
     __m256i kept = splat(mixAlpha ? 0xFFFFFFFFu : kColourBytes);
@@ -91,7 +86,7 @@ VELA_AVX2 void avx2Mix32(const uint8_t* first, const uint8_t* second, uint8_t* d
 }
 
 // The weighted alpha min(255, sA × L / 255) of every lane of a half: sA × L is at most 65280.
-VELA_AVX2 inline __m256i weightedAlphaHalf(__m256i half, __m256i level) {
+VELA_SIMD inline __m256i weightedAlphaHalf(__m256i half, __m256i level) {
     __m256i weight = divide255(_mm256_mullo_epi16(alphaInEveryLane(half), level));
     return _mm256_min_epu16(weight, splat16(255));
 }
@@ -99,14 +94,14 @@ VELA_AVX2 inline __m256i weightedAlphaHalf(__m256i half, __m256i level) {
 // blendOver with the weighted alpha w: (sX × w + dX × (255 − w)) / 255, at most 255 × 255.
 // Where w is 0 that is dX itself, so those pixels need no mask; the alpha lane is replaced
 // by the destination's.
-VELA_AVX2 inline __m256i overHalf(__m256i s, __m256i d, __m256i level) {
+VELA_SIMD inline __m256i overHalf(__m256i s, __m256i d, __m256i level) {
     __m256i weight = weightedAlphaHalf(s, level);
     __m256i sums = _mm256_add_epi16(_mm256_mullo_epi16(s, weight),
                                     _mm256_mullo_epi16(d, _mm256_sub_epi16(splat16(255), weight)));
     return divide255(sums);
 }
 
-VELA_AVX2 void avx2FadeOver32(const uint8_t* source, uint8_t* destination, int32_t count, int32_t level) {
+VELA_SIMD void simdFadeOver32(const uint8_t* source, uint8_t* destination, int32_t count, int32_t level) {
     __m256i levels = splat16(level);
     __m256i colourBytes = splat(kColourBytes);
     int32_t i = 0;
@@ -123,7 +118,7 @@ VELA_AVX2 void avx2FadeOver32(const uint8_t* source, uint8_t* destination, int32
 
 // The source with its alpha replaced by the weighted alpha, in 32-bit lanes: sA × L is at
 // most 65280, so (sA × L × 0x8081) >> 23 is the quotient by 255 and fits 31 bits.
-VELA_AVX2 void weightAlphas(const uint8_t* source, uint8_t* weighted, int32_t count, int32_t level) {
+VELA_SIMD void weightAlphas(const uint8_t* source, uint8_t* weighted, int32_t count, int32_t level) {
     __m256i levels = splat(static_cast<uint32_t>(level));
     __m256i multiplier = splat(0x8081);
     __m256i colourBytes = splat(kColourBytes);
@@ -143,8 +138,8 @@ VELA_AVX2 void weightAlphas(const uint8_t* source, uint8_t* weighted, int32_t co
 // The plain kernel composites the source with its weighted alpha under each pixel whose
 // weight is not 0, which is what the transparent copy's compositing kernel does with a source
 // of those alphas; that kernel's AVX2 form gives the plain bytes.
-VELA_AVX2 void avx2FadeUnder32(const uint8_t* source, uint8_t* destination, int32_t count, int32_t level) {
-    const RowKernels& rows = rowKernels(PixelPath::Avx2);
+VELA_SIMD void simdFadeUnder32(const uint8_t* source, uint8_t* destination, int32_t count, int32_t level) {
+    const RowKernels& rows = rowKernels(kSimdPath);
     alignas(32) std::array<uint8_t, kWeightedChunk * 4> weighted;
     for (int32_t done = 0; done < count; done += kWeightedChunk) {
         int32_t chunk = std::min(kWeightedChunk, count - done);
@@ -154,7 +149,7 @@ VELA_AVX2 void avx2FadeUnder32(const uint8_t* source, uint8_t* destination, int3
 }
 
 // The mask bytes of eight pixels as 32-bit lanes.
-VELA_AVX2 inline __m256i maskBytes(const uint8_t* mask, int32_t maskStep) {
+VELA_SIMD inline __m256i maskBytes(const uint8_t* mask, int32_t maskStep) {
     if (maskStep == 1) return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
     return _mm256_and_si256(load(mask), splat(0xFF));
 }
@@ -163,13 +158,13 @@ VELA_AVX2 inline __m256i maskBytes(const uint8_t* mask, int32_t maskStep) {
 struct HalfWeights {
     __m256i low, high;
 };
-VELA_AVX2 inline HalfWeights spreadWeights(__m256i weights) {
+VELA_SIMD inline HalfWeights spreadWeights(__m256i weights) {
     __m256i pairs = _mm256_or_si256(weights, _mm256_slli_epi32(weights, 16));
     return {_mm256_unpacklo_epi32(pairs, pairs), _mm256_unpackhi_epi32(pairs, pairs)};
 }
 
 // The MMX form (uX × (255 − k) + sX × k) >> 8: the sum is at most 255 × 255.
-VELA_AVX2 inline __m256i maskMixMmxHalf(__m256i s, __m256i u, __m256i k) {
+VELA_SIMD inline __m256i maskMixMmxHalf(__m256i s, __m256i u, __m256i k) {
     return _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(u, _mm256_sub_epi16(splat16(255), k)), _mm256_mullo_epi16(s, k)), 8);
 }
@@ -177,7 +172,7 @@ VELA_AVX2 inline __m256i maskMixMmxHalf(__m256i s, __m256i u, __m256i k) {
 // The other form uX + (((sX − uX) × k) >> 8) with the shift rounding down, from the
 // unsigned product p = |sX − uX| × k (at most 255 × 255): p >> 8 where sX ≥ uX, else
 // −((p + 255) >> 8).
-VELA_AVX2 inline __m256i maskMixShiftHalf(__m256i s, __m256i u, __m256i k) {
+VELA_SIMD inline __m256i maskMixShiftHalf(__m256i s, __m256i u, __m256i k) {
     __m256i product = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_max_epu16(s, u), _mm256_min_epu16(s, u)), k);
     __m256i up = _mm256_add_epi16(u, _mm256_srli_epi16(product, 8));
     __m256i down = _mm256_sub_epi16(u, _mm256_srli_epi16(_mm256_add_epi16(product, splat16(255)), 8));
@@ -186,7 +181,7 @@ VELA_AVX2 inline __m256i maskMixShiftHalf(__m256i s, __m256i u, __m256i k) {
 
 // The weights are computed from the mask bytes in 32-bit lanes (see MaskWeights), which
 // is cheaper than looking them up; sharpness beyond the limit takes the plain kernel.
-VELA_AVX2 void avx2MaskMix32(const uint8_t* source, const uint8_t* under, const uint8_t* mask, int32_t maskStep,
+VELA_SIMD void simdMaskMix32(const uint8_t* source, const uint8_t* under, const uint8_t* mask, int32_t maskStep,
                              uint8_t* destination, int32_t count, const MaskWeights& weights, bool mmxForm) {
     if ((maskStep != 1 && maskStep != 4) || !weights.linear) {
         return plainMaskMix32(source, under, mask, maskStep, destination, count, weights, mmxForm);
@@ -218,21 +213,21 @@ VELA_AVX2 void avx2MaskMix32(const uint8_t* source, const uint8_t* under, const 
 }
 
 // The layer's weighted byte lX × lA / 255 in every 16-bit lane of a half (alpha lanes too).
-VELA_AVX2 inline __m256i weightedLayerHalf(__m256i layer) {
+VELA_SIMD inline __m256i weightedLayerHalf(__m256i layer) {
     return divide255(_mm256_mullo_epi16(layer, alphaInEveryLane(layer)));
 }
 
 // min(255, q × o / 255 + …): the sum q × opacity + d × (255 − opacity) of each lane, made in
 // 32-bit lanes (q runs to 510, so the sum to 130050); from 255 × 255 on the quotient is 255,
 // below it the sum fits 16 bits and divides exactly there.
-VELA_AVX2 inline __m256i limitedMixHalf(__m256i q, __m256i d, __m256i weights) {
+VELA_SIMD inline __m256i limitedMixHalf(__m256i q, __m256i d, __m256i weights) {
     __m256i low = _mm256_madd_epi16(_mm256_unpacklo_epi16(q, d), weights);
     __m256i high = _mm256_madd_epi16(_mm256_unpackhi_epi16(q, d), weights);
     __m256i limit = splat(255 * 255);
     return divide255(_mm256_packus_epi32(_mm256_min_epu32(low, limit), _mm256_min_epu32(high, limit)));
 }
 
-VELA_AVX2 void avx2Add32(const uint8_t* base, const uint8_t* layer, uint8_t* destination, int32_t count,
+VELA_SIMD void simdAdd32(const uint8_t* base, const uint8_t* layer, uint8_t* destination, int32_t count,
                          int32_t opacity) {
     __m256i weights = splat(static_cast<uint32_t>(opacity) | static_cast<uint32_t>(255 - opacity) << 16);
     __m256i opaque = splat(kOpaqueAlpha);
@@ -251,7 +246,7 @@ VELA_AVX2 void avx2Add32(const uint8_t* base, const uint8_t* layer, uint8_t* des
 // ((t + 32640) × 2 × aX) >> 16 is the high half of a 16-bit product; under a light one the
 // inner sum n = (aX << 8) − (((t + 32640) × aX) >> 8) + t lies in 0..32894, and
 // (n × 2 + 65280) / 256 − 256 limited to 0..255 is (n >> 7) − 1 limited the same way.
-VELA_AVX2 inline __m256i overlayHalf(__m256i a, __m256i l) {
+VELA_SIMD inline __m256i overlayHalf(__m256i a, __m256i l) {
     __m256i t = _mm256_mullo_epi16(_mm256_sub_epi16(l, splat16(128)), alphaInEveryLane(l));
     __m256i lifted = _mm256_add_epi16(t, splat16(32640));  // 0..65025, unsigned
     __m256i dark = _mm256_mulhi_epu16(_mm256_add_epi16(lifted, lifted), a);
@@ -264,11 +259,11 @@ VELA_AVX2 inline __m256i overlayHalf(__m256i a, __m256i l) {
 }
 
 // byOpacity of 8-bit values: the sum is at most 255 × 255.
-VELA_AVX2 inline __m256i byOpacityHalf(__m256i d, __m256i e, __m256i keep, __m256i take) {
+VELA_SIMD inline __m256i byOpacityHalf(__m256i d, __m256i e, __m256i keep, __m256i take) {
     return divide255(_mm256_add_epi16(_mm256_mullo_epi16(d, keep), _mm256_mullo_epi16(e, take)));
 }
 
-VELA_AVX2 void avx2Overlay32(const uint8_t* base, const uint8_t* layer, uint8_t* destination, int32_t count,
+VELA_SIMD void simdOverlay32(const uint8_t* base, const uint8_t* layer, uint8_t* destination, int32_t count,
                              int32_t opacity) {
     __m256i keep = splat16(255 - opacity), take = splat16(opacity);
     __m256i opaque = splat(kOpaqueAlpha);
@@ -285,7 +280,7 @@ VELA_AVX2 void avx2Overlay32(const uint8_t* base, const uint8_t* layer, uint8_t*
 // The divide blend one colour byte at a time in 32-bit lanes, the reciprocals gathered from
 // their table: (bX << 8) × R[k] is under 2^32, and the mix with the old byte is limited at
 // 255 × 255 before the exact 16-bit-range division.
-VELA_AVX2 void avx2Divide32(const uint8_t* base, const uint8_t* layer, uint8_t* destination, int32_t count,
+VELA_SIMD void simdDivide32(const uint8_t* base, const uint8_t* layer, uint8_t* destination, int32_t count,
                             int32_t opacity) {
     __m256i keep = splat(static_cast<uint32_t>(255 - opacity)), take = splat(static_cast<uint32_t>(opacity));
     __m256i byte = splat(0xFF), multiplier = splat(0x8081), limit = splat(255 * 255);
@@ -311,21 +306,16 @@ VELA_AVX2 void avx2Divide32(const uint8_t* base, const uint8_t* layer, uint8_t* 
     plainDivide32(base + bytesOf(i), layer + bytesOf(i), destination + bytesOf(i), count - i, opacity);
 }
 
-constexpr BlendKernels kAvx2Kernels{avx2CrossFade32, avx2FadeOver32, avx2FadeUnder32, avx2Mix32,
-                                    avx2MaskMix32,   avx2Add32,      avx2Overlay32,   avx2Divide32};
+constexpr BlendKernels kSimdKernels{simdCrossFade32, simdFadeOver32, simdFadeUnder32, simdMix32,
+                                    simdMaskMix32,   simdAdd32,      simdOverlay32,   simdDivide32};
 
 }  // namespace
 
-const BlendKernels* avx2BlendKernels() { return &kAvx2Kernels; }
+template <PixelPath path>
+const BlendKernels* simdBlendKernels() {
+    return &kSimdKernels;
+}
+template const BlendKernels* simdBlendKernels<kSimdPath>();
 
 }  // namespace vela
 
-#else
-
-namespace vela {
-
-const BlendKernels* avx2BlendKernels() { return nullptr; }
-
-}  // namespace vela
-
-#endif

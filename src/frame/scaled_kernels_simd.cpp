@@ -3,18 +3,13 @@
 // gathers; the rest of a row by the plain kernels.
 #include "frame/scaled_kernels.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-
-#include <immintrin.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
 
 #include "frame/scaled_mix.h"
-
-#define VELA_AVX2 __attribute__((target("avx2,fma")))
+#include "frame/simd_target.h"
 
 namespace vela {
 
@@ -28,15 +23,15 @@ constexpr int kDivide255Shift = 7;
 
 inline ptrdiff_t bytesOf(int32_t pixels) { return static_cast<ptrdiff_t>(pixels) * 4; }
 
-VELA_AVX2 inline __m256i load(const void* address) { return _mm256_loadu_si256(static_cast<const __m256i*>(address)); }
-VELA_AVX2 inline void store(uint8_t* address, __m256i value) {
+VELA_SIMD inline __m256i load(const void* address) { return _mm256_loadu_si256(static_cast<const __m256i*>(address)); }
+VELA_SIMD inline void store(uint8_t* address, __m256i value) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(address), value);
 }
-VELA_AVX2 inline __m256i splat(int32_t value) { return _mm256_set1_epi32(value); }
+VELA_SIMD inline __m256i splat(int32_t value) { return _mm256_set1_epi32(value); }
 
 // The words of the row at the eight columns from i: one load and a permutation where they lie
 // in one window, else a gather; 0 where a column is -1.
-VELA_AVX2 inline __m256i sample(const uint8_t* row, const SampledColumns& sampled, int32_t i) {
+VELA_SIMD inline __m256i sample(const uint8_t* row, const SampledColumns& sampled, int32_t i) {
     int32_t start = sampled.windowStarts[i / kLanes];
     if (start >= 0) return _mm256_permutevar8x32_epi32(load(row + bytesOf(start)), load(sampled.windowOffsets + i));
     __m256i columns = load(sampled.columns + i);
@@ -48,7 +43,7 @@ SampledColumns columnsFrom(const SampledColumns& sampled, int32_t i) {
     return {sampled.columns + i, nullptr, nullptr};  // the plain kernels read the columns only
 }
 
-VELA_AVX2 void avx2GatherWords(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count,
+VELA_SIMD void simdGatherWords(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count,
                                uint8_t* destination) {
     int32_t i = 0;
     for (; i + kLanes <= count; i += kLanes) store(destination + bytesOf(i), sample(sourceRow, sampled, i));
@@ -57,7 +52,7 @@ VELA_AVX2 void avx2GatherWords(const uint8_t* sourceRow, const SampledColumns& s
 
 // blendOver of the eight colours' bytes (as 16-bit lanes) onto the destination's, each
 // colour byte (cX × A + dX × (255 − A)) / 255: every term fits 16 bits.
-VELA_AVX2 inline __m256i blendHalf(__m256i colour, __m256i under) {
+VELA_SIMD inline __m256i blendHalf(__m256i colour, __m256i under) {
     __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(colour, 0xFF), 0xFF);
     __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
     __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(colour, alpha), _mm256_mullo_epi16(under, rest));
@@ -66,7 +61,7 @@ VELA_AVX2 inline __m256i blendHalf(__m256i colour, __m256i under) {
 
 // Draws eight words over the destination's as plotSkip does: blendOver, except where a word's
 // alpha is 0.
-VELA_AVX2 inline void drawOver(uint8_t* destination, __m256i s) {
+VELA_SIMD inline void drawOver(uint8_t* destination, __m256i s) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = splat(static_cast<int32_t>(0xFF000000u));
     __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(s, alphaMask), zero);
@@ -78,7 +73,7 @@ VELA_AVX2 inline void drawOver(uint8_t* destination, __m256i s) {
     store(destination, _mm256_blendv_epi8(mixed, d, transparent));
 }
 
-VELA_AVX2 void avx2GatherOver(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count,
+VELA_SIMD void simdGatherOver(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count,
                               uint8_t* destination) {
     int32_t i = 0;
     for (; i + kLanes <= count; i += kLanes) drawOver(destination + bytesOf(i), sample(sourceRow, sampled, i));
@@ -86,13 +81,13 @@ VELA_AVX2 void avx2GatherOver(const uint8_t* sourceRow, const SampledColumns& sa
 }
 
 // fadedWord of eight words: A × opacity fits 16 bits, and is divided by 255 as in blendHalf.
-VELA_AVX2 inline __m256i faded(__m256i words, __m256i opacity) {
+VELA_SIMD inline __m256i faded(__m256i words, __m256i opacity) {
     __m256i alpha = _mm256_mullo_epi16(_mm256_srli_epi32(words, 24), opacity);
     alpha = _mm256_srli_epi16(_mm256_mulhi_epu16(alpha, _mm256_set1_epi16(kDivide255Multiplier)), kDivide255Shift);
     return _mm256_or_si256(_mm256_and_si256(words, splat(0xFFFFFF)), _mm256_slli_epi32(alpha, 24));
 }
 
-VELA_AVX2 void avx2FadeWords(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count, uint32_t opacity,
+VELA_SIMD void simdFadeWords(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count, uint32_t opacity,
                              uint8_t* destination) {
     const __m256i opacities = splat(static_cast<int32_t>(opacity));  // the high 16 bits of each lane 0
     int32_t i = 0;
@@ -102,7 +97,7 @@ VELA_AVX2 void avx2FadeWords(const uint8_t* sourceRow, const SampledColumns& sam
     plainScaledKernels().fadeWords(sourceRow, columnsFrom(sampled, i), count - i, opacity, destination + bytesOf(i));
 }
 
-VELA_AVX2 void avx2FadeOver(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count, uint32_t opacity,
+VELA_SIMD void simdFadeOver(const uint8_t* sourceRow, const SampledColumns& sampled, int32_t count, uint32_t opacity,
                             uint8_t* destination) {
     const __m256i opacities = splat(static_cast<int32_t>(opacity));
     int32_t i = 0;
@@ -115,35 +110,35 @@ VELA_AVX2 void avx2FadeOver(const uint8_t* sourceRow, const SampledColumns& samp
 // isqrt of values 0..65535 is floor(sqrt(v)) (the table's correction step makes it exact),
 // and the single-precision root of an integer below 2^24 truncates to exactly that: such a
 // root is either whole or further from the next integer than the rounding reaches.
-VELA_AVX2 inline __m256i isqrtOf(__m256i value) {
+VELA_SIMD inline __m256i isqrtOf(__m256i value) {
     return _mm256_cvttps_epi32(_mm256_sqrt_ps(_mm256_cvtepi32_ps(value)));
 }
 
-VELA_AVX2 __attribute__((always_inline)) inline __m256i byteAt(__m256i words, int shift) {
+VELA_SIMD __attribute__((always_inline)) inline __m256i byteAt(__m256i words, int shift) {
     return _mm256_and_si256(_mm256_srli_epi32(words, shift), splat(kByteMask));
 }
 
 // The square of one colour byte of each word (the byte times itself, in a 32-bit lane).
-VELA_AVX2 __attribute__((always_inline)) inline __m256i squareAt(__m256i words, int shift) {
+VELA_SIMD __attribute__((always_inline)) inline __m256i squareAt(__m256i words, int shift) {
     __m256i byte = byteAt(words, shift);
     return _mm256_madd_epi16(byte, byte);
 }
 
 // Words of a row at columns that all lie inside it.
-VELA_AVX2 inline __m256i words(const uint8_t* row, __m256i columns) {
+VELA_SIMD inline __m256i words(const uint8_t* row, __m256i columns) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), columns, 4);
 }
 
 // from + ((to − from) × fraction) >> 8 in each lane.
-VELA_AVX2 inline __m256i step(__m256i from, __m256i to, __m256i fraction) {
+VELA_SIMD inline __m256i step(__m256i from, __m256i to, __m256i fraction) {
     return _mm256_add_epi32(from, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(to, from), fraction), 8));
 }
 
-VELA_AVX2 inline __m256i clampTo(__m256i value, int32_t largest) {
+VELA_SIMD inline __m256i clampTo(__m256i value, int32_t largest) {
     return _mm256_min_epi32(_mm256_max_epi32(value, _mm256_setzero_si256()), splat(largest));
 }
 
-VELA_AVX2 void avx2MixAlongRow(const uint8_t* sourceRow, const MagnifiedColumns& columns, int32_t count,
+VELA_SIMD void simdMixAlongRow(const uint8_t* sourceRow, const MagnifiedColumns& columns, int32_t count,
                                const RowMix& mix) {
     int32_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {
@@ -170,13 +165,13 @@ VELA_AVX2 void avx2MixAlongRow(const uint8_t* sourceRow, const MagnifiedColumns&
 }
 
 // One colour byte of the second step, in its place in the word.
-VELA_AVX2 __attribute__((always_inline)) inline __m256i mixedDown(const int32_t* top, const int32_t* bottom, __m256i fy,
+VELA_SIMD __attribute__((always_inline)) inline __m256i mixedDown(const int32_t* top, const int32_t* bottom, __m256i fy,
                                                                   int shift) {
     __m256i mixed = clampTo(step(load(top), load(bottom), fy), kLargestSquare);
     return _mm256_slli_epi32(isqrtOf(mixed), shift);
 }
 
-VELA_AVX2 void avx2MixDownColumns(const RowMix& upper, const RowMix& lower, int32_t verticalFraction, int32_t count,
+VELA_SIMD void simdMixDownColumns(const RowMix& upper, const RowMix& lower, int32_t verticalFraction, int32_t count,
                                   uint8_t* destination) {
     const __m256i fy = splat(verticalFraction);
     int32_t i = 0;
@@ -195,17 +190,17 @@ VELA_AVX2 void avx2MixDownColumns(const RowMix& upper, const RowMix& lower, int3
 }
 
 // Products of a sum and a weight that the reducing rules keep below 2^32.
-VELA_AVX2 inline __m256i weighted(__m256i value, __m256i weight) { return _mm256_mullo_epi32(value, weight); }
+VELA_SIMD inline __m256i weighted(__m256i value, __m256i weight) { return _mm256_mullo_epi32(value, weight); }
 
 // The source words of one tap of eight lanes: two loads and permutations where they lie in a
 // window of sixteen (a place in the window's upper half has the top bit of every byte set,
 // which picks the second load), else a gather.
-VELA_AVX2 __attribute__((always_inline)) inline __m256i inWindow(__m256i low, __m256i high, const int32_t* places) {
+VELA_SIMD __attribute__((always_inline)) inline __m256i inWindow(__m256i low, __m256i high, const int32_t* places) {
     __m256i place = load(places);
     return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, place), _mm256_permutevar8x32_epi32(high, place), place);
 }
 
-VELA_AVX2 inline __m256i tapWords(const uint8_t* row, int32_t windowStart, const int32_t* places,
+VELA_SIMD inline __m256i tapWords(const uint8_t* row, int32_t windowStart, const int32_t* places,
                                   const int32_t* columns) {
     if (windowStart < 0) return words(row, load(columns));
     return inWindow(load(row + bytesOf(windowStart)), load(row + bytesOf(windowStart + kLanes)), places);
@@ -217,7 +212,7 @@ struct ReducedVectors {
 };
 
 // A tap of whole 32-bit products: each colour byte's square and the alpha byte times the weight.
-VELA_AVX2 __attribute__((always_inline)) inline void addTap(ReducedVectors& line, __m256i colour, __m256i weight) {
+VELA_SIMD __attribute__((always_inline)) inline void addTap(ReducedVectors& line, __m256i colour, __m256i weight) {
     line.blue = _mm256_add_epi32(line.blue, weighted(squareAt(colour, 0), weight));
     line.green = _mm256_add_epi32(line.green, weighted(squareAt(colour, 8), weight));
     line.red = _mm256_add_epi32(line.red, weighted(squareAt(colour, 16), weight));
@@ -225,7 +220,7 @@ VELA_AVX2 __attribute__((always_inline)) inline void addTap(ReducedVectors& line
 }
 
 // Byte k of each word twice, as the two 16-bit halves of its lane.
-VELA_AVX2 __attribute__((always_inline)) inline __m256i bytePairs(__m256i words, int32_t k) {
+VELA_SIMD __attribute__((always_inline)) inline __m256i bytePairs(__m256i words, int32_t k) {
     const __m256i wordStarts = _mm256_setr_epi32(0, 0x00040004, 0x00080008, 0x000C000C, 0, 0x00040004, 0x00080008,
                                                  0x000C000C);
     const int32_t zeroHighBytes = static_cast<int32_t>(0x80008000u);
@@ -233,7 +228,7 @@ VELA_AVX2 __attribute__((always_inline)) inline __m256i bytePairs(__m256i words,
 }
 
 // The square of byte k of each word less 2^15, twice, as signed 16-bit halves.
-VELA_AVX2 __attribute__((always_inline)) inline __m256i squarePairs(__m256i words, int32_t k) {
+VELA_SIMD __attribute__((always_inline)) inline __m256i squarePairs(__m256i words, int32_t k) {
     __m256i pairs = bytePairs(words, k);
     return _mm256_xor_si256(_mm256_mullo_epi16(pairs, pairs), _mm256_set1_epi16(static_cast<short>(0x8000)));
 }
@@ -241,7 +236,7 @@ VELA_AVX2 __attribute__((always_inline)) inline __m256i squarePairs(__m256i word
 // A tap of halved weights: one multiply-add gives (square − 2^15) × weight, exactly; the
 // line's bias adds the 2^15 × weight back (the sums wrap around 2^32 on the way, and end
 // below it).
-VELA_AVX2 __attribute__((always_inline)) inline void addHalvedTap(ReducedVectors& line, __m256i colour,
+VELA_SIMD __attribute__((always_inline)) inline void addHalvedTap(ReducedVectors& line, __m256i colour,
                                                                   __m256i halves) {
     line.blue = _mm256_add_epi32(line.blue, _mm256_madd_epi16(squarePairs(colour, 0), halves));
     line.green = _mm256_add_epi32(line.green, _mm256_madd_epi16(squarePairs(colour, 1), halves));
@@ -250,7 +245,7 @@ VELA_AVX2 __attribute__((always_inline)) inline void addHalvedTap(ReducedVectors
 }
 
 template <bool Halved>
-VELA_AVX2 __attribute__((always_inline)) inline void addAnyTap(ReducedVectors& line, __m256i colour,
+VELA_SIMD __attribute__((always_inline)) inline void addAnyTap(ReducedVectors& line, __m256i colour,
                                                                const uint32_t* weights) {
     if constexpr (Halved) {
         addHalvedTap(line, colour, load(weights));
@@ -261,7 +256,7 @@ VELA_AVX2 __attribute__((always_inline)) inline void addAnyTap(ReducedVectors& l
 
 // Four sums times a row weight: a shift where the weight is a power of two (as in the whole
 // reductions by 2, 4, ...), else a multiply; the same products modulo 2^32.
-VELA_AVX2 __attribute__((always_inline)) inline void timesRowWeight(uint32_t weight, __m256i& first, __m256i& second,
+VELA_SIMD __attribute__((always_inline)) inline void timesRowWeight(uint32_t weight, __m256i& first, __m256i& second,
                                                                     __m256i& third, __m256i& fourth) {
     if (std::has_single_bit(weight)) {
         __m256i shift = splat(std::countr_zero(weight));  // a shift by a vector is one instruction
@@ -278,7 +273,7 @@ VELA_AVX2 __attribute__((always_inline)) inline void timesRowWeight(uint32_t wei
     fourth = weighted(fourth, factor);
 }
 
-VELA_AVX2 __attribute__((always_inline)) inline void addRow(ReducedVectors& total, const ReducedVectors& line,
+VELA_SIMD __attribute__((always_inline)) inline void addRow(ReducedVectors& total, const ReducedVectors& line,
                                                             uint32_t rowWeight) {
     ReducedVectors cut{_mm256_srli_epi32(line.blue, kSquareLineShift), _mm256_srli_epi32(line.green, kSquareLineShift),
                        _mm256_srli_epi32(line.red, kSquareLineShift), _mm256_srli_epi32(line.alpha, kAlphaLineShift)};
@@ -290,14 +285,14 @@ VELA_AVX2 __attribute__((always_inline)) inline void addRow(ReducedVectors& tota
 }
 
 // The words of eight averages: the colour bytes' roots and the alpha byte.
-VELA_AVX2 __attribute__((always_inline)) inline __m256i wordsOf(const ReducedVectors& averages) {
+VELA_SIMD __attribute__((always_inline)) inline __m256i wordsOf(const ReducedVectors& averages) {
     __m256i colour = _mm256_slli_epi32(averages.alpha, 24);
     colour = _mm256_or_si256(colour, _mm256_slli_epi32(isqrtOf(averages.red), 16));
     colour = _mm256_or_si256(colour, _mm256_slli_epi32(isqrtOf(averages.green), 8));
     return _mm256_or_si256(colour, isqrtOf(averages.blue));
 }
 
-VELA_AVX2 __attribute__((always_inline)) inline __m256i averaged(const ReducedVectors& total) {
+VELA_SIMD __attribute__((always_inline)) inline __m256i averaged(const ReducedVectors& total) {
     return wordsOf({_mm256_srli_epi32(total.blue, kSquareTotalShift), _mm256_srli_epi32(total.green, kSquareTotalShift),
                     _mm256_srli_epi32(total.red, kSquareTotalShift), _mm256_srli_epi32(total.alpha, kAlphaTotalShift)});
 }
@@ -305,7 +300,7 @@ VELA_AVX2 __attribute__((always_inline)) inline __m256i averaged(const ReducedVe
 // The averaged words of one group of eight destination pixels, its sums kept in registers
 // over all its source rows.
 template <bool Halved>
-VELA_AVX2 __attribute__((always_inline)) inline __m256i reducedGroup(const ReducedRows& rows,
+VELA_SIMD __attribute__((always_inline)) inline __m256i reducedGroup(const ReducedRows& rows,
                                                                      const ReducedColumns& reduced, int32_t group) {
     const int32_t* columns = reduced.columns.data();
     const uint32_t* weights = Halved ? reduced.weightHalves.data() : reduced.weights.data();
@@ -344,7 +339,7 @@ struct PairedVectors {
     __m256i blueGreen, redAlpha, nextBlueGreen, nextRedAlpha;
 };
 
-VELA_AVX2 __attribute__((always_inline)) inline void addPaired(PairedVectors& sums, const PairedVectors& more) {
+VELA_SIMD __attribute__((always_inline)) inline void addPaired(PairedVectors& sums, const PairedVectors& more) {
     sums.blueGreen = _mm256_add_epi32(sums.blueGreen, more.blueGreen);
     sums.redAlpha = _mm256_add_epi32(sums.redAlpha, more.redAlpha);
     sums.nextBlueGreen = _mm256_add_epi32(sums.nextBlueGreen, more.nextBlueGreen);
@@ -359,7 +354,7 @@ constexpr int16_t kPairedAlphaFactor = static_cast<int16_t>((kPairedWeight >> kA
 // Four words' pairs of sums, cut: the byte pairs of each half of the 128-bit lane are the
 // two source words of one destination pixel; one multiply-add gives a pixel's two squares
 // added, or its two alpha bytes added times kPairedAlphaFactor.
-VELA_AVX2 __attribute__((always_inline)) inline void cutPairs(__m256i words, __m256i& blueGreen, __m256i& redAlpha) {
+VELA_SIMD __attribute__((always_inline)) inline void cutPairs(__m256i words, __m256i& blueGreen, __m256i& redAlpha) {
     const __m256i blueGreenBytes = _mm256_setr_epi8(0, -1, 4, -1, 8, -1, 12, -1, 1, -1, 5, -1, 9, -1, 13, -1, 0, -1,
                                                     4, -1, 8, -1, 12, -1, 1, -1, 5, -1, 9, -1, 13, -1);
     const __m256i redAlphaBytes = _mm256_setr_epi8(2, -1, 6, -1, 10, -1, 14, -1, 3, -1, 7, -1, 11, -1, 15, -1, 2, -1,
@@ -377,7 +372,7 @@ VELA_AVX2 __attribute__((always_inline)) inline void cutPairs(__m256i words, __m
 constexpr int32_t kPairedGroupsAtOnce = 2;
 
 // One source row's cut sums of a paired group from column `start`.
-VELA_AVX2 __attribute__((always_inline)) inline PairedVectors pairedRow(const uint8_t* row, int32_t start) {
+VELA_SIMD __attribute__((always_inline)) inline PairedVectors pairedRow(const uint8_t* row, int32_t start) {
     const uint8_t* words = row + bytesOf(start);
     PairedVectors line;
     cutPairs(load(words), line.blueGreen, line.redAlpha);
@@ -386,7 +381,7 @@ VELA_AVX2 __attribute__((always_inline)) inline PairedVectors pairedRow(const ui
 }
 
 // The words of a paired group from its sums, which times 2^weightShift are its totals.
-VELA_AVX2 __attribute__((always_inline)) inline __m256i pairedWords(const PairedVectors& sums, int32_t weightShift) {
+VELA_SIMD __attribute__((always_inline)) inline __m256i pairedWords(const PairedVectors& sums, int32_t weightShift) {
     int32_t colourShift = kSquareTotalShift - weightShift, alphaShift = kAlphaTotalShift - weightShift;
     __m256i blueGreenShifts = splat(colourShift);
     __m256i redAlphaShifts = _mm256_setr_epi32(colourShift, colourShift, alphaShift, alphaShift, colourShift,
@@ -420,7 +415,7 @@ int32_t commonRowShift(const ReducedRows& rows) {
 // from column starts[n]; rowShift as commonRowShift gives it. Otherwise rows of equal weight
 // are added up before one multiply.
 template <int32_t Groups>
-VELA_AVX2 __attribute__((always_inline)) inline void pairedGroups(const ReducedRows& rows, const int32_t* starts,
+VELA_SIMD __attribute__((always_inline)) inline void pairedGroups(const ReducedRows& rows, const int32_t* starts,
                                                                   int32_t rowShift, __m256i* pixels) {
     for (int32_t row = 0; row < rows.nextCount; ++row) {
         for (int32_t n = 0; n < Groups; ++n) {
@@ -460,7 +455,7 @@ VELA_AVX2 __attribute__((always_inline)) inline void pairedGroups(const ReducedR
 }
 
 template <bool Halved>
-VELA_AVX2 void reduceGroups(const ReducedRows& rows, const ReducedColumns& reduced, int32_t count,
+VELA_SIMD void reduceGroups(const ReducedRows& rows, const ReducedColumns& reduced, int32_t count,
                             uint8_t* destination) {
     int32_t rowShift = commonRowShift(rows);
     for (int32_t i = 0; i < count; i += kLanes) {
@@ -491,7 +486,7 @@ VELA_AVX2 void reduceGroups(const ReducedRows& rows, const ReducedColumns& reduc
     }
 }
 
-VELA_AVX2 void avx2ReduceRows(const ReducedRows& rows, const ReducedColumns& reduced, int32_t count,
+VELA_SIMD void simdReduceRows(const ReducedRows& rows, const ReducedColumns& reduced, int32_t count,
                               uint8_t* destination) {
     if (reduced.halvedWeights) {
         reduceGroups<true>(rows, reduced, count, destination);
@@ -500,21 +495,16 @@ VELA_AVX2 void avx2ReduceRows(const ReducedRows& rows, const ReducedColumns& red
     }
 }
 
-constexpr ScaledKernels kAvx2Kernels{avx2GatherWords,    avx2GatherOver,     avx2FadeWords, avx2FadeOver,
-                                     avx2MixAlongRow,    avx2MixDownColumns, avx2ReduceRows};
+constexpr ScaledKernels kSimdKernels{simdGatherWords,    simdGatherOver,     simdFadeWords, simdFadeOver,
+                                     simdMixAlongRow,    simdMixDownColumns, simdReduceRows};
 
 }  // namespace
 
-const ScaledKernels* avx2ScaledKernels() { return &kAvx2Kernels; }
+template <PixelPath path>
+const ScaledKernels* simdScaledKernels() {
+    return &kSimdKernels;
+}
+template const ScaledKernels* simdScaledKernels<kSimdPath>();
 
 }  // namespace vela
 
-#else
-
-namespace vela {
-
-const ScaledKernels* avx2ScaledKernels() { return nullptr; }
-
-}  // namespace vela
-
-#endif
