@@ -93,6 +93,13 @@ constexpr OptionSpec kOptions[] = {
                                     "(for the rare game that needs it: a game folder from a stranger could then\n"
                                     "read or replace any of your files)",
      [](CommandLine& line, std::string_view, std::string&) { return line.allowOutsideFolders = true, true; }},
+    {"--text-hook", "T", "send every text the game shows as a JSON line to T: - (standard output),\n"
+                         "a file, or unix:PATH, a local socket that reading tools connect to",
+     [](CommandLine& line, std::string_view value, std::string&) { return line.textHook = value, true; }},
+    {"--text-clipboard", "", "put each line of the game's text on the desktop's clipboard",
+     [](CommandLine& line, std::string_view, std::string&) { return line.textClipboard = true, true; }},
+    {"--speak", "", "speak each line of the game's text (through speech-dispatcher)",
+     [](CommandLine& line, std::string_view, std::string&) { return line.speak = true, true; }},
     {"--verbose", "", "also print each entry of the error log to standard error",
      [](CommandLine& line, std::string_view, std::string&) { return line.verbose = true, true; }},
     {"--trace", "", "print every command a task runs to standard error",

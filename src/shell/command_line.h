@@ -26,6 +26,9 @@ struct CommandLine {
     std::string screenshot;        // empty: none
     std::string input;             // empty: none
     std::string audioOut;          // empty: none
+    std::string textHook;          // where the game's text goes as JSON lines; empty: nowhere
+    bool textClipboard = false;    // each line of the game's text onto the clipboard
+    bool speak = false;            // each line of the game's text spoken
     std::vector<std::string> gameTokens;  // -cd NAME, -v N, -w, as the game reads them
 };
 

@@ -1,6 +1,7 @@
 #include "shell/error_report.h"
 
 #include "shell/error_log.h"
+#include "shell/text_stream.h"
 
 namespace vela {
 
@@ -11,6 +12,7 @@ void warnBox(Engine& engine, std::string_view message, std::string_view title) {
     request.buttons = platform::BoxButtons::Ok;
     request.icon = platform::BoxIcon::Exclamation;
     request.ownedByWindow = engine.shell.windowExists;
+    streamMessageBox(engine, title, message);
     engine.platform.dialogs().messageBox(request);
     logError(engine, title, message);
 }
@@ -23,6 +25,7 @@ platform::BoxAnswer showPlainBox(Engine& engine, std::string_view text, std::str
     request.buttons = buttons;
     request.icon = icon;
     request.ownedByWindow = false;
+    streamMessageBox(engine, caption, text);
     return engine.platform.dialogs().messageBox(request);
 }
 

@@ -9,6 +9,7 @@
 #include "shell/clock.h"
 #include "shell/configuration_file.h"
 #include "shell/input_devices.h"
+#include "shell/text_stream.h"
 #include "shell/window.h"
 
 namespace vela {
@@ -60,6 +61,7 @@ void mainLoop(Engine& engine) {
         }
         if (shell.quitState != 0) break;
         reportFinishedLoads(engine);  // pictures loaded in the background reach the sprites showing them
+        textStreamTick(engine);
         if (engine.scene.screen) updateScreen(engine, displayPresenter(engine));
         if (tasks[0]) sleepUntilDue(engine, tasks[0]->wake, start);
         readPointer(engine);

@@ -11,6 +11,7 @@
 #include "shell/input_state.h"
 #include "shell/player_control_state.h"
 #include "shell/player_settings.h"
+#include "shell/text_stream.h"
 
 namespace vela {
 
@@ -62,6 +63,7 @@ struct ShellState {
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
     int32_t firstScreenMode = -1;  // the player's choice over the stored screen mode; -1 none
     InputReplay replay;   // events played into the window as the run goes
+    TextStream textStream;  // the text shown, for reading tools; off unless asked for
     PlayerSettings playerSettings;  // this game's settings of the player, read at start-up
     PlayerControlState player;      // the player's own keys, which no game sees
 

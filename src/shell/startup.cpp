@@ -140,6 +140,7 @@ StartupResult startGame(Engine& engine, const std::vector<std::string>& gameToke
 }
 
 void endGame(Engine& engine) {
+    closeTextStream(engine);
     engine.platform.singleInstance().release();
     logInformation(engine, Msg::GameEnded);
 }

@@ -15,16 +15,50 @@
 #include "platform/cp932.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/screen_scaling.h"
+#include "platform/sdl/sdl_clipboard.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/system_files.h"
+#include "platform/text_outputs.h"
 #include "shell/command_line.h"
 #include "shell/game_check.h"
-#include "shell/player_settings.h"
 #include "shell/input_replay.h"
+#include "shell/player_settings.h"
 #include "shell/screenshot.h"
 #include "shell/startup.h"
 
 namespace {
+
+// A file or socket target of --text-hook named from where the program was started.
+std::string absoluteHookTarget(const std::string& target) {
+    constexpr std::string_view kSocketPrefix = "unix:";
+    if (target.empty() || target == "-") return target;
+    std::error_code error;
+    bool socket = target.starts_with(kSocketPrefix);
+    std::string path = socket ? target.substr(kSocketPrefix.size()) : target;
+    path = std::filesystem::absolute(path, error).string();
+    return socket ? std::string(kSocketPrefix) + path : path;
+}
+
+// The text stream's outputs the command line asks for. A target that cannot be opened stops
+// the start with a message; a clipboard without a window or speech without its service is
+// said and left out, and the game runs on.
+bool openTextOutputs(vela::TextStream& stream, const vela::CommandLine& line, bool hasWindow) {
+    std::string why;
+    if (!line.textHook.empty()) {
+        stream.sink = vela::platform::openLineSink(line.textHook, why);
+        if (!stream.sink) {
+            std::fprintf(stderr, "vela: --text-hook: %s\n", why.c_str());
+            return false;
+        }
+    }
+    if (line.textClipboard && hasWindow) stream.clipboard = vela::platform::openSdlClipboard();
+    if (line.textClipboard && !hasWindow) std::fprintf(stderr, "vela: --text-clipboard needs a window; left out\n");
+    if (line.speak) {
+        stream.speech = vela::platform::openSpeech(why);
+        if (!stream.speech) std::fprintf(stderr, "vela: --speak: %s; the game runs without speech\n", why.c_str());
+    }
+    return true;
+}
 
 // Reads and parses the replay file; false with a message.
 bool loadReplay(const std::string& path, vela::InputReplay& replay) {
@@ -98,6 +132,7 @@ int main(int argc, char** argv) {
     // Named from where the program was started, before the game folder becomes the current one.
     if (!line.screenshot.empty()) line.screenshot = std::filesystem::absolute(line.screenshot, error).string();
     if (!line.audioOut.empty()) line.audioOut = std::filesystem::absolute(line.audioOut, error).string();
+    line.textHook = absoluteHookTarget(line.textHook);
     std::filesystem::current_path(folder, error);
 
     vela::platform::ScreenFilter filter = chooseScreenFilter(line.scaling, folder.string());
@@ -128,6 +163,7 @@ int main(int argc, char** argv) {
     engine.shell.measureProcessorClock = !line.virtualClock;
     engine.shell.gdiChosen = line.gdi;
     if (refuseNonGame(engine, line.gameFolder.empty() ? folder.string() : line.gameFolder, window != nullptr)) return 1;
+    if (!openTextOutputs(engine.shell.textStream, line, window != nullptr)) return 1;
     int status = vela::runGame(engine, line.gameTokens);
     if (!line.screenshot.empty()) {
         problem.clear();
