@@ -2,6 +2,8 @@
 // with a value after a space or an equals sign, the game's own options, and the errors.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "shell/command_line.h"
@@ -105,6 +107,28 @@ TEST(CommandLine, ErrorsNameTheProblemInOneLine) {
         EXPECT_EQ(parsed.outcome, CommandLineOutcome::Error) << c.error;
         EXPECT_EQ(parsed.error, c.error);
     }
+}
+
+}  // namespace vela::testing
+
+namespace vela::testing {
+
+// Every option of the usage and every player's key is in the man page too.
+TEST(CommandLine, TheManPageListsEveryOptionAndKey) {
+    std::ifstream file(std::string(VELA_SOURCE_DIR) + "/packaging/man/vela.6");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string man = text.str();
+    for (size_t at = 0; (at = man.find("\\-", at)) != std::string::npos;) man.replace(at, 2, "-");
+    std::istringstream usage(usageText());
+    int checked = 0;
+    for (std::string line; std::getline(usage, line);) {
+        if (!line.starts_with("  --") && !line.starts_with("  Alt+")) continue;
+        std::string name = line.substr(2, line.find(' ', 2) - 2);
+        EXPECT_NE(man.find(name), std::string::npos) << name << " is missing from packaging/man/vela.6";
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
 }
 
 }  // namespace vela::testing
