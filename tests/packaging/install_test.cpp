@@ -55,8 +55,10 @@ TEST(Install, PutsEveryFileUnderThePrefixAndTheyRun) {
     // The demo where it is installed: its save folder cannot take the log, the state folder does.
     fs::permissions(prefix / "share/vela/demo/save", fs::perms::owner_read | fs::perms::owner_exec);
     std::string home = (prefix / "home").string();
+    fs::create_directories(prefix / "home" / "runtime");  // a single-instance lock of its own
     ASSERT_EQ(run("XDG_STATE_HOME=\"" + home + "/state\" XDG_DATA_HOME=\"" + home + "/data\" XDG_CONFIG_HOME=\"" + home +
-                      "/config\" \"" + (prefix / "bin/vela").string() + "\" --headless --virtual-clock --run-ms 500 \"" +
+                      "/config\" XDG_RUNTIME_DIR=\"" + home + "/runtime\" \"" + (prefix / "bin/vela").string() +
+                      "\" --headless --virtual-clock --run-ms 500 \"" +
                       (prefix / "share/vela/demo").string() + "\"",
                   output),
               0)

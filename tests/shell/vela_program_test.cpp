@@ -23,15 +23,21 @@ struct ProgramRun {
 // Runs vela with `arguments` (a shell text) from `folder`.
 ProgramRun runVela(const std::string& arguments, const fs::path& folder = fs::temp_directory_path()) {
     fs::path out = fs::temp_directory_path() / ("vela-program-" + std::to_string(std::random_device{}()) + ".txt");
-    std::string command = "cd \"" + folder.string() + "\" && XDG_DATA_HOME=\"" + (fs::temp_directory_path() / "vela-program-data").string() +
-                          "\" \"" + (fs::path(VELA_BINARY_DIR) / "vela").string() + "\" " + arguments + " > \"" +
-                          out.string() + "\" 2>&1; echo $? > \"" + out.string() + ".status\"";
+    // The user's folders and the single-instance lock of a run of its own: runs go side by side.
+    fs::path home = out.string() + ".home";
+    fs::create_directories(home / "runtime");
+    std::string command = "cd \"" + folder.string() + "\" && XDG_DATA_HOME=\"" + (home / "data").string() +
+                          "\" XDG_CONFIG_HOME=\"" + (home / "config").string() + "\" XDG_STATE_HOME=\"" +
+                          (home / "state").string() + "\" XDG_RUNTIME_DIR=\"" + (home / "runtime").string() + "\" \"" +
+                          (fs::path(VELA_BINARY_DIR) / "vela").string() + "\" " + arguments + " > \"" + out.string() +
+                          "\" 2>&1; echo $? > \"" + out.string() + ".status\"";
     ProgramRun run;
     std::system(command.c_str());
     std::ifstream(out.string() + ".status") >> run.status;
     fs::remove(out.string() + ".status");
     run.output = readFile(out);
     fs::remove(out);
+    fs::remove_all(home);
     return run;
 }
 
