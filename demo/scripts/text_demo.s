@@ -1,6 +1,7 @@
-; The text demo: Japanese text in the three renderers, across and down the screen, an
-; outlined caption over the sky picture, and a name the player types (read with inkey, the
-; input method open), with the name of the font's face in the window caption. Started as a
+; The text demo: the font dialog, then Japanese text in the chosen face in the three
+; renderers, across and down the screen, an outlined caption over the sky picture, and a name
+; the player types (read with inkey, the input method open), with the name of the font's face
+; in the window caption. Started as a
 ; task by the main script:
 ;
 ;         str "text_demo"
@@ -10,6 +11,11 @@
 ; the player presses Enter (or after 30 seconds without it), greeting the name typed.
 
 .var typing_name 104        ; the main script's global: 1 while the keys typed are this piece's
+
+; First the player chooses the face in the font dialog (fontdialog): "これで決定" takes the
+; entry selected, "元に戻そう" or the close box keep the face; everything below is drawn
+; with it.
+        cmd fontdialog
 
         var page            ; the sky, with everything drawn into it
         int -1

@@ -89,6 +89,10 @@ constexpr OptionSpec kOptions[] = {
      [](CommandLine& line, std::string_view value, std::string&) { return line.input = value, true; }},
     {"--audio-out", "FILE", "headless: write the sound the game plays to the WAV file FILE",
      [](CommandLine& line, std::string_view value, std::string&) { return line.audioOut = value, true; }},
+    {"--start", "", "start the game without the settings dialog, as if its start button were pressed",
+     [](CommandLine& line, std::string_view, std::string&) { return line.start = true, true; }},
+    {"--dialog-pictures", "DIR", "headless: write every dialog and message box as DIR/NN.png",
+     [](CommandLine& line, std::string_view value, std::string&) { return line.dialogPictures = value, true; }},
     {"--allow-outside-folders", "", "let the game name files outside its game, save and disc folders\n"
                                     "(for the rare game that needs it: a game folder from a stranger could then\n"
                                     "read or replace any of your files)",

@@ -14,6 +14,7 @@ namespace vela {
 struct CommandLine {
     std::string gameFolder;  // empty: the current folder
     bool headless = false;
+    bool start = false;  // without the settings dialog, as if its start button were pressed
     bool virtualClock = false;
     bool trace = false;
     bool verbose = false;  // the error log's entries also go to standard error
@@ -26,6 +27,7 @@ struct CommandLine {
     std::string screenshot;        // empty: none
     std::string input;             // empty: none
     std::string audioOut;          // empty: none
+    std::string dialogPictures;    // headless: a folder for each dialog's and box's picture; empty: none
     std::string textHook;          // where the game's text goes as JSON lines; empty: nowhere
     bool textClipboard = false;    // each line of the game's text onto the clipboard
     bool speak = false;            // each line of the game's text spoken

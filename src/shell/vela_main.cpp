@@ -133,6 +133,13 @@ int main(int argc, char** argv) {
     if (!line.screenshot.empty()) line.screenshot = std::filesystem::absolute(line.screenshot, error).string();
     if (!line.audioOut.empty()) line.audioOut = std::filesystem::absolute(line.audioOut, error).string();
     line.textHook = absoluteHookTarget(line.textHook);
+    if (!line.dialogPictures.empty()) {
+        line.dialogPictures = std::filesystem::absolute(line.dialogPictures, error).string();
+        if (!std::filesystem::is_directory(line.dialogPictures, error)) {
+            std::fprintf(stderr, "vela: the dialog picture folder '%s' does not exist\n", line.dialogPictures.c_str());
+            return 1;
+        }
+    }
     std::filesystem::current_path(folder, error);
 
     vela::platform::ScreenFilter filter = chooseScreenFilter(line.scaling, folder.string());
@@ -145,7 +152,9 @@ int main(int argc, char** argv) {
     vela::platform::HeadlessOptions options;
     options.virtualClock = line.virtualClock;
     options.audioOut = window ? std::string() : line.audioOut;  // the sound of a window is heard
+    options.dialogPictures = line.dialogPictures;
     vela::platform::HeadlessPlatform headless(options);
+    headless.headlessDialogs().input.assign(replay.dialogInput.begin(), replay.dialogInput.end());
     vela::platform::Platform& platform = window ? static_cast<vela::platform::Platform&>(*window) : headless;
     if (!window && !headless.headlessSound().wavFileWritable()) {
         std::fprintf(stderr, "vela: cannot write the sound file '%s'\n", line.audioOut.c_str());
@@ -156,6 +165,7 @@ int main(int argc, char** argv) {
     engine.shell.exeFolder = folder.string();
     engine.shell.trace = line.trace;
     engine.shell.verboseLog = line.verbose;
+    engine.shell.startWithoutSettings = line.start;
     engine.resource.mayLeaveFolders = line.allowOutsideFolders;
     engine.shell.runMs = line.runMs;
     engine.shell.firstScreenMode = line.firstScreenMode;
@@ -165,7 +175,8 @@ int main(int argc, char** argv) {
     if (refuseNonGame(engine, line.gameFolder.empty() ? folder.string() : line.gameFolder, window != nullptr)) return 1;
     if (!openTextOutputs(engine.shell.textStream, line, window != nullptr)) return 1;
     int status = vela::runGame(engine, line.gameTokens);
-    if (!line.screenshot.empty()) {
+    // Quitting the settings dialog ends the program at once: there is no screen to write.
+    if (!line.screenshot.empty() && !engine.shell.quitInSettings) {
         problem.clear();
         if (!vela::writeScreenshot(platform.display(), line.screenshot, problem)) {
             std::fprintf(stderr, "vela: %s\n", problem.c_str());

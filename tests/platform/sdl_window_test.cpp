@@ -71,6 +71,18 @@ TEST_F(SdlWindow, PresentsTheScreenMagnifiedAndReadsItBack) {
     ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
     EXPECT_EQ(shown[10 * kWidth + 40], kGreen);
     EXPECT_EQ(shown[10 * kWidth + 41], kBlue);
+    // On the window too, magnified, whether only the box was drawn or the whole picture.
+    ASSERT_TRUE(sdl->screenWindow().readBack(pixels, width, height));
+    for (int32_t y : {20, 21}) {
+        EXPECT_EQ(shownAt(80, y), kGreen);
+        EXPECT_EQ(shownAt(81, y), kGreen);
+        EXPECT_EQ(shownAt(79, y), kBlue);
+        EXPECT_EQ(shownAt(82, y), kBlue);
+    }
+    EXPECT_EQ(shownAt(80, 19), kBlue);
+    EXPECT_EQ(shownAt(80, 22), kBlue);
+    EXPECT_EQ(shownAt(0, 0), kGreen);
+    EXPECT_EQ(shownAt(63, 50), kRed);
 }
 
 TEST_F(SdlWindow, PointerPositionsMapBackToGamePixels) {
@@ -94,6 +106,8 @@ TEST_F(SdlWindow, AnUnevenSizeIsFilledSharpBilinear) {
     std::vector<uint32_t> screen = testScreen();
     sdl->display().present(screen.data(), kWidth, kHeight, ScreenRect{0, 0, kWidth - 1, kHeight - 1});
     SDL_SetWindowSize(sdl->screenWindow().sdlWindow(), 150, 110);  // 146 x 110 of picture: 2.29 times
+    // The new size is painted anew, as the window's exposure makes the game do.
+    sdl->display().present(screen.data(), kWidth, kHeight, ScreenRect{0, 0, kWidth - 1, kHeight - 1});
     ASSERT_TRUE(sdl->screenWindow().readBack(pixels, width, height));
     if (width != 150 || height != 110) GTEST_SKIP() << "the window system kept the window at " << width << "x" << height;
     std::vector<uint32_t> topDown(screen.size());
@@ -127,6 +141,7 @@ TEST_F(SdlWindowNearest, AnUnevenSizeKeepsAWholeFactorWithBlackBorders) {
     sdl->window().place(WindowPlacement{0, 0, kWidth, kHeight, false});
     sdl->display().present(screen.data(), kWidth, kHeight, ScreenRect{0, 0, kWidth - 1, kHeight - 1});
     SDL_SetWindowSize(sdl->screenWindow().sdlWindow(), 150, 110);
+    sdl->display().present(screen.data(), kWidth, kHeight, ScreenRect{0, 0, kWidth - 1, kHeight - 1});
     ASSERT_TRUE(sdl->screenWindow().readBack(pixels, width, height));
     if (width != 150 || height != 110) GTEST_SKIP() << "the window system kept the window at " << width << "x" << height;
     // Twice the size, 128 x 96, centred: 11 black columns and 7 black rows around it.

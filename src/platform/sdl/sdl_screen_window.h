@@ -67,6 +67,12 @@ private:
     // prescaled render target, else on the processor. False when neither can be made.
     bool drawSharpBilinear(const ScaledView& shown, const SDL_Rect& target);
     SDL_Texture* sizedTexture(SDL_Texture*& texture, int32_t width, int32_t height, int access);
+    // Draws and presents only `box` when the renderer keeps what it drew (the software
+    // renderer draws into the window's own surface) and the whole picture is drawn already;
+    // false when the whole picture must be drawn.
+    bool presentPart(const ScreenRect& box);
+    // The software renderer draws into the window's own surface, which keeps what it shows.
+    bool keepsWhatItDrew() const { return rendererName_ == "software"; }
 
     SdlWindowOptions options_;
     std::deque<Event>& engineEvents_;
@@ -80,6 +86,8 @@ private:
     int32_t screenWidth_ = 640, screenHeight_ = 480;  // before the game makes its screen
     bool fullScreen_ = false;
     bool showingPlaceholder_ = false;
+    bool wholePictureShown_ = false;  // since the last change of size, placement or placeholder
+    ScaledView wholePictureView_;      // where it was drawn
 };
 
 }  // namespace vela::platform
