@@ -67,12 +67,21 @@ constexpr OptionSpec kOptions[] = {
          line.scaling = value;
          return true;
      }},
-    {"--display", "BACKEND", "show the screen through gdi or directdraw (default directdraw)",
+    {"--display", "BACKEND", "show the screen through gdi, directdraw or direct3d (GPU-drawn sprites);\n"
+                             "default: the game's configuration, else directdraw",
      [](CommandLine& line, std::string_view value, std::string& error) {
-         if (value != "gdi" && value != "directdraw") return refuse(error, "--display", "gdi or directdraw", value);
+         if (value != "gdi" && value != "directdraw" && value != "direct3d") {
+             return refuse(error, "--display", "gdi, directdraw or direct3d", value);
+         }
          line.gdi = value == "gdi";
+         line.directDraw = value == "directdraw";
+         line.direct3D = value == "direct3d";
          return true;
      }},
+    {"--soundfont", "FILE", "play MIDI music with the SoundFont FILE (default: the system's General MIDI one)",
+     [](CommandLine& line, std::string_view value, std::string&) { return line.soundFont = value, true; }},
+    {"--disc", "D", "use the disc image (a .cue sheet and its BIN, or .iso) or folder D as the game disc",
+     [](CommandLine& line, std::string_view value, std::string&) { return line.disc = value, true; }},
     {"--headless", "", "no window; message boxes go to standard error and take their default answer\n"
                        "(also taken when no display can be reached)",
      [](CommandLine& line, std::string_view, std::string&) { return line.headless = true, true; }},

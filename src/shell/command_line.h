@@ -21,7 +21,11 @@ struct CommandLine {
     bool allowOutsideFolders = false;  // the game may name files outside its folders, for this run
     int64_t runMs = -1;          // -1: no limit
     int32_t scale = 0;           // 0: the largest whole factor that fits
-    bool gdi = false;
+    bool gdi = false;        // --display: gdi, directdraw or direct3d; none: the configuration's
+    bool directDraw = false;
+    bool direct3D = false;
+    std::string soundFont;   // empty: the system's General MIDI one
+    std::string disc;        // a disc image or folder; empty: the mounted media
     int32_t firstScreenMode = -1;  // -1 as the game last left it; 0 window; 1 full screen
     std::string scaling;           // "nearest" or "sharp-bilinear"; empty: as last chosen for the game
     std::string screenshot;        // empty: none

@@ -62,12 +62,15 @@ struct ShellState {
     // has gone past the settings.
     int32_t configState = 0;
     uint32_t dxVersion = 0, dxRevision = 0;  // the DirectX probe's answer
+    std::string discImage;  // a disc image or folder the command line names as the disc; empty none
 
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error
     bool verboseLog = false;   // copy each entry of the error log to standard error
     bool keepErrorLog = true;  // false: entries are dropped (the tools' look at a game)
     bool gdiChosen = false;  // --display gdi: the choice the settings dialog would give
+    bool directDrawChosen = false;  // --display directdraw
+    bool direct3DChosen = false;    // --display direct3d
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
     int32_t firstScreenMode = -1;  // the player's choice over the stored screen mode; -1 none
     InputReplay replay;   // events played into the window as the run goes

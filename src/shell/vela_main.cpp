@@ -140,6 +140,20 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!line.soundFont.empty()) {
+        line.soundFont = std::filesystem::absolute(line.soundFont, error).string();
+        if (!std::filesystem::is_regular_file(line.soundFont, error)) {
+            std::fprintf(stderr, "vela: the SoundFont '%s' is not a file\n", line.soundFont.c_str());
+            return 1;
+        }
+    }
+    if (!line.disc.empty()) {
+        line.disc = std::filesystem::absolute(line.disc, error).string();
+        if (!std::filesystem::exists(line.disc, error)) {
+            std::fprintf(stderr, "vela: the disc '%s' does not exist\n", line.disc.c_str());
+            return 1;
+        }
+    }
     std::filesystem::current_path(folder, error);
 
     vela::platform::ScreenFilter filter = chooseScreenFilter(line.scaling, folder.string());
@@ -161,8 +175,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    platform.midi().setSoundFont(line.soundFont);
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
+    engine.shell.discImage = line.disc;
     engine.shell.trace = line.trace;
     engine.shell.verboseLog = line.verbose;
     engine.shell.startWithoutSettings = line.start;
@@ -172,6 +188,8 @@ int main(int argc, char** argv) {
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
     engine.shell.gdiChosen = line.gdi;
+    engine.shell.directDrawChosen = line.directDraw;
+    engine.shell.direct3DChosen = line.direct3D;
     if (refuseNonGame(engine, line.gameFolder.empty() ? folder.string() : line.gameFolder, window != nullptr)) return 1;
     if (!openTextOutputs(engine.shell.textStream, line, window != nullptr)) return 1;
     int status = vela::runGame(engine, line.gameTokens);

@@ -3,6 +3,7 @@
 #include "frame/frame_store.h"
 #include "messages.h"
 #include "platform/virtual_keys.h"
+#include "scene/scene_rendering.h"
 #include "scene/screen_modes.h"
 #include "scene/screen_presentation.h"
 #include "scene/screen_update.h"
@@ -13,6 +14,9 @@
 #include "shell/error_report.h"
 #include "shell/input_devices.h"
 #include "shell/player_controls.h"
+#include "sound/cd_playback.h"
+#include "sound/media_notifications.h"
+#include "sound/midi_playback.h"
 #include "sound/sound_device_setup.h"
 
 namespace vela {
@@ -148,6 +152,7 @@ void windowProcedure(Engine& engine, const platform::Event& event) {
 void pumpMessages(Engine& engine) {
     platform::Event event;
     while (engine.platform.events().poll(event)) windowProcedure(engine, event);
+    deliverMediaNotifications(engine);
     // Another copy of the program was started and asks this one to come to the front.
     if (engine.platform.singleInstance().raiseRequested() && engine.shell.windowExists) {
         engine.platform.window().raise();
@@ -177,6 +182,9 @@ void releaseEverything(Engine& engine) {
     if (engine.shell.releaseDone) return;
     engine.shell.releaseDone = true;
     engine.shell.quitState = 2;
+    midiClose(engine);
+    cdStop(engine);
+    releaseDisplay(engine);
     releaseSurfaces(engine);
     destroyAllTasks(engine);
     destroyAllFrames(engine);

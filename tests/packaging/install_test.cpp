@@ -40,7 +40,7 @@ TEST(Install, PutsEveryFileUnderThePrefixAndTheyRun) {
                              "share/applications/vela.desktop", "share/icons/hicolor/16x16/apps/vela.png",
                              "share/icons/hicolor/64x64/apps/vela.png", "share/doc/vela/README.md",
                              "share/doc/vela/running.md", "share/doc/vela/window.md", "share/vela/demo/obj.atm",
-                             "share/vela/demo/obj.nme", "share/vela/demo/obj.det"}) {
+                             "share/vela/demo/obj.nme", "share/vela/demo/obj.det", "share/vela/demo/gamestr.txt"}) {
         EXPECT_EQ(installed.count(file), 1u) << file;
     }
     for (const std::string& file : installed) EXPECT_EQ(file.find("vela_error"), std::string::npos) << file;

@@ -99,7 +99,7 @@ TEST(CommandLine, ErrorsNameTheProblemInOneLine) {
         {{"--scale=17"}, "--scale takes a whole factor from 1 to 16, not '17'"},
         {{"--run-ms", "-5"}, "--run-ms takes a whole number of milliseconds, not '-5'"},
         {{"--run-ms", "5s"}, "--run-ms takes a whole number of milliseconds, not '5s'"},
-        {{"--display", "opengl"}, "--display takes gdi or directdraw, not 'opengl'"},
+        {{"--display", "opengl"}, "--display takes gdi, directdraw or direct3d, not 'opengl'"},
         {{"--scaling=linear"}, "--scaling takes nearest or sharp-bilinear, not 'linear'"},
     };
     for (const Case& c : cases) {
