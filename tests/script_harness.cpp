@@ -44,6 +44,8 @@ ScriptHarness::ScriptHarness(int32_t poolCapacity)
     // Saves go to a folder of the test's own, never to the user's data folder.
     platform.headlessFiles().dataFolder = (gameFolder / "user-data").string();
     platform.headlessFiles().configFolder = (gameFolder / "user-config").string();
+    platform.headlessFiles().stateFolder = (gameFolder / "user-state").string();
+    platform.headlessFiles().picturesFolder = (gameFolder / "user-pictures").string();
     // Its own single-instance lock: tests run side by side, and beside a game being played.
     platform.headlessInstance().folder = (gameFolder / "runtime").string();
     engine.shell.exeFolder = gameFolder.string();

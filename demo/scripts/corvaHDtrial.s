@@ -7,11 +7,20 @@
 ; report it all.
 
 .var counter 100            ; shared with worker.s, which fixes the same number
+.var typing_name 104        ; shared with text_demo.s: 1 while it reads the keys typed
 
         str "vela demo"
         cmd caption         ; the window title
         var checks          ; the lines report() gathers
         str ""
+        op =
+        op ;
+
+; While the text piece reads a name, the keys typed are its own: the title leaves them alone.
+        var typing_name
+        cmd global
+        var typing_name
+        int 0
         op =
         op ;
 
@@ -610,6 +619,42 @@ given_up:
         op &
         str "pictures: the sky's pixel under the emblem is {} (0xRRGGBB); the sky is {} x {}; the label reaches column {}"
         call report
+; Wait for the worker before the title is shown, so that the title reads keys from its
+; first frame on: a tenth of a second at a time: a vsync (16 ms) and 84 ms more.
+waiting:
+        lab worker_done
+        var counter
+        int 3
+        op <
+        cmd ifgoto
+        var vsync_answer
+        cmd vsync
+        op =
+        op ;
+        int 84
+        cmd wait
+        lab waiting
+        cmd goto
+worker_done:
+        cmd gettime
+        var started
+        op -
+        str "the worker counted to {$counter}; the demo ran for {} ms"
+        call report
+
+; Which keys start the pieces, along the bottom of the sky above the buttons.
+        var sky
+        int 6               ; x
+        int 192             ; y
+        int 12              ; pitch: letters and digits advance half of it
+        int 12              ; height
+        int 0xFFFFFF        ; colour
+        int 0x102060        ; outline colour
+        int -1              ; background: the picture itself
+        int 0xEAE00400      ; the one-pixel outline
+        str "1 fade 2 zoom 3 turn 4 text 5 sound 6 effects"
+        cmd print2
+
 ; The screen: the sky as the bottom sprite, and the emblem once more as a sprite above it,
 ; laid on by its alpha channel as every upper sprite is.
         var display         ; which display back end the screen is shown through
@@ -664,28 +709,6 @@ given_up:
         cmd killframe
         var copy
         cmd killframe
-
-; Wait for the worker, a tenth of a second at a time: a vsync (16 ms) and 84 ms more.
-waiting:
-        lab worker_done
-        var counter
-        int 3
-        op <
-        cmd ifgoto
-        var vsync_answer
-        cmd vsync
-        op =
-        op ;
-        int 84
-        cmd wait
-        lab waiting
-        cmd goto
-worker_done:
-        cmd gettime
-        var started
-        op -
-        str "the worker counted to {$counter}; the demo ran for {} ms"
-        call report
 
 ; The screen scrinit made, as scrmode reports it, and the processor's clock (measured at
 ; start, or fixed with --virtual-clock so that runs repeat).
@@ -923,6 +946,9 @@ no_click:
         var pressed
         op =
         op ;
+        lab keys_taken      ; the text piece is reading typed keys: none is the title's
+        var typing_name
+        cmd nifgoto
         var digit           ; a digit key that went down starts its piece
         call held_digit
         op =
@@ -974,6 +1000,7 @@ no_manual:
         var manual_down
         op =
         op ;
+keys_taken:
         var closing         ; 1 once after each press of the close button
         int 0
         cmd closemode

@@ -10,6 +10,8 @@
 ; It draws into a frame of its own, shows it as a sprite above the others, and ends after
 ; the player presses Enter (or after 30 seconds without it), greeting the name typed.
 
+.var typing_name 104        ; the main script's global: 1 while the keys typed are this piece's
+
 ; First the player chooses the face in the font dialog (fontdialog): "これで決定" takes the
 ; entry selected, "元に戻そう" or the close box keep the face; everything below is drawn
 ; with it.
@@ -161,6 +163,10 @@
         cmd gettime
         op =
         op ;
+        var typing_name
+        int 1
+        op =
+        op ;
         cmd keyclear
         cmd imeon
         int 56
@@ -201,6 +207,19 @@ no_char:
         cmd goto
 
 typed:  cmd imeoff
+let_go: lab released        ; the Enter that ended the name is still this piece's: the title
+        int 0x10D           ; reads keys again once it is let go
+        cmd key
+        cmd ifgoto
+        int 16
+        cmd wait
+        lab let_go
+        cmd goto
+released:
+        var typing_name
+        int 0
+        op =
+        op ;
         var greeting
         str "{$name}さん、ようこそ！"
         op =

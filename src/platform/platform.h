@@ -289,6 +289,10 @@ public:
     // The folder of the user's configuration (a host path): this program's own settings,
     // which no game can write, lie below it.
     virtual std::string userConfigFolder() = 0;
+    // The folder of the user's state (a host path): logs that have no better place lie below it.
+    virtual std::string userStateFolder() = 0;
+    // The user's pictures folder (a host path), where screenshots go.
+    virtual std::string userPicturesFolder() = 0;
     // Replaces the file at `hostPath` by `bytes` so that a failure at any moment leaves the
     // previous file (or its absence) untouched: the bytes go to a temporary file in the same
     // folder, which then takes the file's place in one step.

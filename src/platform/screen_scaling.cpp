@@ -14,6 +14,16 @@ int64_t floorDivide(int64_t numerator, int64_t denominator) {
 
 }  // namespace
 
+std::optional<ScreenFilter> screenFilterNamed(std::string_view name) {
+    if (name == "nearest") return ScreenFilter::Nearest;
+    if (name == "sharp-bilinear") return ScreenFilter::SharpBilinear;
+    return std::nullopt;
+}
+
+int32_t prescaleFactor(const ScaledView& view) {
+    return std::max(1, std::min(view.width / view.screenWidth, view.height / view.screenHeight));
+}
+
 int32_t windowFactor(int32_t screenWidth, int32_t screenHeight, int32_t usableWidth, int32_t usableHeight) {
     if (screenWidth <= 0 || screenHeight <= 0) return 1;
     return std::max(1, std::min(usableWidth / screenWidth, usableHeight / screenHeight));

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace vela::platform {
 
@@ -13,6 +15,19 @@ struct ScaledView {
     int32_t screenWidth = 0, screenHeight = 0;
     bool wholeFactor = true;  // every game pixel is the same number of output pixels
 };
+
+// How a screen is magnified by an uneven factor (a full screen whose size is no whole multiple).
+enum class ScreenFilter {
+    Nearest,        // whole factors only, sharp pixels: black borders take the rest
+    SharpBilinear,  // the largest whole factor with sharp pixels, then linear to fill the output
+};
+
+// "nearest" or "sharp-bilinear"; none for another name.
+std::optional<ScreenFilter> screenFilterNamed(std::string_view name);
+
+// The whole factor that sharp-bilinear magnifies by before its linear step: the largest that
+// stays within the picture, at least 1.
+int32_t prescaleFactor(const ScaledView& view);
 
 // The whole factor for a window that fits in `usableWidth` × `usableHeight` (the desktop
 // less its panels): the largest that keeps the window inside, at least 1.

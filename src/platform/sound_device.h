@@ -130,6 +130,9 @@ public:
     virtual void finish() = 0;
 };
 
+// The player's volume at which the game's mix reaches the output unchanged.
+inline constexpr int32_t kFullPlayerVolume = 100;
+
 class SoundDevice {
 public:
     virtual ~SoundDevice() = default;
@@ -144,6 +147,9 @@ public:
     virtual SoundResult createBuffer(const BufferDescription& description, std::unique_ptr<SoundBuffer>& buffer) = 0;
     // The timer of one streaming thread, made before the thread starts.
     virtual std::unique_ptr<StreamTimer> makeStreamTimer() = 0;
+    // The player's volume over the whole output, 0 to kFullPlayerVolume, beneath the game's
+    // own levels: no game can read or change it.
+    virtual void setPlayerVolume(int32_t percent) = 0;
     // A line of the device's own mixer: its level (0 to kLineVolumeMax) and mute. Nothing
     // outside the program's own output changes.
     virtual void setLineLevel(MixerLine line, int32_t volume, bool muted) = 0;

@@ -244,9 +244,15 @@ void SoundMixer::mix(int16_t* output, int32_t frames) {
     applyLineGain(MixerLine::Wave, sums_.data(), sums_.size());
     mixSources(frames);
     applyLineGain(MixerLine::Master, sums_.data(), sums_.size());
+    int32_t volume = playerVolume_.load(std::memory_order_relaxed);
     for (size_t i = 0; i < sums_.size(); ++i) {
-        output[i] = static_cast<int16_t>(std::clamp<int32_t>(sums_[i], INT16_MIN, INT16_MAX));
+        int32_t sum = volume == kFullPlayerVolume ? sums_[i] : static_cast<int32_t>(int64_t{sums_[i]} * volume / kFullPlayerVolume);
+        output[i] = static_cast<int16_t>(std::clamp<int32_t>(sum, INT16_MIN, INT16_MAX));
     }
+}
+
+void SoundMixer::setPlayerVolume(int32_t percent) {
+    playerVolume_.store(std::clamp(percent, 0, kFullPlayerVolume), std::memory_order_relaxed);
 }
 
 int32_t SoundMixer::playingCount() {

@@ -4,6 +4,7 @@
 // sample for sample unchanged.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,10 @@ public:
     // cursors of the playing buffers past what was mixed. Callable from any thread.
     void mix(int16_t* output, int32_t frames);
 
+    // The player's own volume over everything the game plays, 0 to kFullPlayerVolume (the
+    // mix unchanged). Callable from any thread; takes effect from the next mix.
+    void setPlayerVolume(int32_t percent);
+
     // How many buffers are playing now.
     int32_t playingCount();
 
@@ -53,6 +58,7 @@ private:
     std::mutex lock_;
     std::vector<MixerBuffer*> buffers_;
     std::vector<int32_t> sums_;
+    std::atomic<int32_t> playerVolume_{kFullPlayerVolume};
 
     struct SourceEntry {
         MixerSource* source;

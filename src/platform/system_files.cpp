@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fstream>
+#include <string_view>
 
 namespace vela::platform {
 
@@ -75,6 +77,23 @@ std::string xdgFolder(const char* variable, const char* belowHome) {
 std::string xdgDataHome() { return xdgFolder("XDG_DATA_HOME", "/.local/share"); }
 
 std::string xdgConfigHome() { return xdgFolder("XDG_CONFIG_HOME", "/.config"); }
+
+std::string xdgStateHome() { return xdgFolder("XDG_STATE_HOME", "/.local/state"); }
+
+std::string xdgPicturesFolder() {
+    const char* home = std::getenv("HOME");
+    std::string homeFolder = isAbsolute(home) ? home : ".";
+    std::ifstream dirs(xdgConfigHome() + "/user-dirs.dirs");
+    std::string line;
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+    while (std::getline(dirs, line)) {
+        if (!line.starts_with(kKey) || line.size() < kKey.size() + 1 || line.back() != '"') continue;
+        std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+        if (value.starts_with("$HOME/")) return homeFolder + value.substr(5);
+        if (value.starts_with("/")) return value;
+    }
+    return homeFolder + "/Pictures";
+}
 
 namespace {
 

@@ -20,6 +20,14 @@ std::string xdgDataHome();
 // folder when neither can be found.
 std::string xdgConfigHome();
 
+// $XDG_STATE_HOME when it is set to an absolute path, otherwise $HOME/.local/state; the
+// current folder when neither can be found.
+std::string xdgStateHome();
+
+// The user's pictures folder as the desktop names it: XDG_PICTURES_DIR in
+// $XDG_CONFIG_HOME/user-dirs.dirs ("$HOME/..." or an absolute path), otherwise $HOME/Pictures.
+std::string xdgPicturesFolder();
+
 // Writes `bytes` to a new temporary file beside `hostPath`, flushes it to the medium and
 // renames it over `hostPath`; on any failure the temporary file is removed and `hostPath`
 // is left as it was. This is how the game saves: a file that may not be written is refused
@@ -39,6 +47,8 @@ class SystemFiles final : public Files {
 public:
     std::string userDataFolder() override { return xdgDataHome(); }
     std::string userConfigFolder() override { return xdgConfigHome(); }
+    std::string userStateFolder() override { return xdgStateHome(); }
+    std::string userPicturesFolder() override { return xdgPicturesFolder(); }
     WriteOutcome replaceFile(const std::string& hostPath, std::span<const uint8_t> bytes) override {
         return replaceFileAtomically(hostPath, bytes);
     }

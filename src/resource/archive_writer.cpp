@@ -18,18 +18,20 @@ bool fitsWord(uint64_t value) { return value <= std::numeric_limits<uint32_t>::m
 }  // namespace
 
 bool appendArchiveMember(ArchiveFiles& files, std::string_view name, std::span<const uint8_t> bytes) {
-    std::vector<uint8_t> stored = compressArchiveData(bytes);
+    if (!fitsWord(bytes.size())) return false;
+    return appendStoredArchiveMember(files, name, compressArchiveData(bytes), static_cast<uint32_t>(bytes.size()));
+}
+
+bool appendStoredArchiveMember(ArchiveFiles& files, std::string_view name, std::span<const uint8_t> stored,
+                               uint32_t unpackedSize, uint32_t unusedWord) {
     uint64_t nameOffset = files.names.size();
     uint64_t dataOffset = files.data.size();
-    if (!fitsWord(nameOffset + name.size() + 1) || !fitsWord(dataOffset + stored.size()) ||
-        !fitsWord(bytes.size())) {
-        return false;
-    }
+    if (!fitsWord(nameOffset + name.size() + 1) || !fitsWord(dataOffset + stored.size())) return false;
     appendWord(files.directory, nameOffset);
     appendWord(files.directory, dataOffset);
     appendWord(files.directory, stored.size());
-    appendWord(files.directory, 0);
-    appendWord(files.directory, bytes.size());
+    appendWord(files.directory, unusedWord);
+    appendWord(files.directory, unpackedSize);
     files.names.insert(files.names.end(), name.begin(), name.end());
     files.names.push_back(0);
     files.data.insert(files.data.end(), stored.begin(), stored.end());

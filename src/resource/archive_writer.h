@@ -20,6 +20,11 @@ struct ArchiveFiles {
 // False, with nothing added, when an offset or size would not fit the 32-bit fields.
 bool appendArchiveMember(ArchiveFiles& files, std::string_view name, std::span<const uint8_t> bytes);
 
+// Adds a member whose bytes are already stored (compressed) as an archive holds them, with
+// its entry's unpacked size and unused word, as a member is carried over from another archive.
+bool appendStoredArchiveMember(ArchiveFiles& files, std::string_view name, std::span<const uint8_t> stored,
+                               uint32_t unpackedSize, uint32_t unusedWord = 0);
+
 // The files with their trailing fields, ready to be written.
 ArchiveFiles finishArchive(ArchiveFiles files);
 

@@ -9,7 +9,6 @@ namespace vela {
 
 namespace {
 
-constexpr const char* kCompanyFolder = "Tolvar";
 
 }  // namespace
 

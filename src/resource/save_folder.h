@@ -8,6 +8,9 @@
 
 namespace vela {
 
+// The folder below the user's data (and state) folder that holds every game's own folder.
+inline constexpr const char* kCompanyFolder = "Tolvar";
+
 // Computes the save folder (a host path) into engine.resource.saveFolder and returns it.
 const std::string& saveFolder(Engine& engine);
 

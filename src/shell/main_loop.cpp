@@ -42,7 +42,8 @@ void sleepUntilDue(Engine& engine, int32_t wake, int32_t start) {
     if (replayDue >= 0) idle = std::min<int64_t>(idle, replayDue - elapsed);
     if (int32_t movieDue = movieWakeMs(engine); movieDue >= 0) idle = std::min<int64_t>(idle, movieDue);
     idle = std::min(idle, kLongestIdleSleepMs);
-    if (idle > 0) engine.platform.clock().sleepMs(static_cast<int32_t>(idle));
+    int32_t speed = engine.shell.clockSpeed;  // the host's time passes slower while fast-forwarding
+    if (idle > 0) engine.platform.clock().sleepMs(static_cast<int32_t>((idle + speed - 1) / speed));
 }
 
 // The mouse position is read on every pass, so that it follows the pointer outside the

@@ -11,6 +11,7 @@
 #include "shell/busy_pump.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
+#include "shell/player_control_state.h"
 #include "shell/player_settings.h"
 #include "shell/text_stream.h"
 
@@ -65,15 +66,25 @@ struct ShellState {
 
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error
+    bool verboseLog = false;   // copy each entry of the error log to standard error
+    bool keepErrorLog = true;  // false: entries are dropped (the tools' look at a game)
     bool gdiChosen = false;  // --display gdi: the choice the settings dialog would give
     bool directDrawChosen = false;  // --display directdraw
     bool direct3DChosen = false;    // --display direct3d
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
+    int32_t firstScreenMode = -1;  // the player's choice over the stored screen mode; -1 none
     InputReplay replay;   // events played into the window as the run goes
     TextStream textStream;  // the text shown, for reading tools; off unless asked for
     PlayerSettings playerSettings;  // this game's settings of the player, read at start-up
     bool startWithoutSettings = false;  // --start: the settings dialog's start button, unseen
     bool quitInSettings = false;        // the settings dialog was quit: the run ends at once
+    PlayerControlState player;      // the player's own keys, which no game sees
+
+    // The game clock's pace: it runs clockSpeed times as fast as the host's clock, counted
+    // from the host's and the game clock's times where the pace last changed.
+    int32_t clockSpeed = 1;
+    int64_t clockBaseHostMs = 0;
+    int64_t clockBaseGameMs = 0;
 };
 
 }  // namespace vela

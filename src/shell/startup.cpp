@@ -16,6 +16,7 @@
 #include "shell/installer_values.h"
 #include "shell/input_devices.h"
 #include "shell/main_loop.h"
+#include "shell/player_controls.h"
 #include "shell/processor_clock.h"
 #include "shell/settings_dialog.h"
 #include "shell/window.h"
@@ -73,6 +74,7 @@ StartupResult startGame(Engine& engine, const std::vector<std::string>& gameToke
         loadPlayerSettings(playerSettingsPath(engine.platform.files().userConfigFolder(), shell.exeFolder));
     // The player may let this game leave its folders for good; --allow-outside-folders does so for a run.
     if (playerSetting(shell.playerSettings, kAllowOutsideFoldersSetting) == "yes") engine.resource.mayLeaveFolders = true;
+    applyPlayerVolume(engine);
     logInformation(engine, Msg::Started);
     applyGameOptions(engine, gameTokens);
     platform::SingleInstance& instance = engine.platform.singleInstance();
@@ -87,6 +89,7 @@ StartupResult startGame(Engine& engine, const std::vector<std::string>& gameToke
     readInstallerValues(engine);
     display.desktopBits = engine.platform.displayModes().desktop().depth;
     readConfiguration(engine);
+    if (shell.firstScreenMode >= 0) display.windowModeSetting = shell.firstScreenMode;  // --fullscreen, --window
     chooseStartupFont(engine);  // the default text font when the configuration names none
     probeDirectX(engine);
     startClockMeasurement(engine.shell);  // the shell identified the processor already

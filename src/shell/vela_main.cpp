@@ -1,9 +1,4 @@
-// The vela program: plays a game folder.
-//   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
-//        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw|direct3d] [--trace]
-//        [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]
-//        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [--memory-budget MB]
-//        [-cd NAME] [-v N] [-w]
+// The vela program: plays a game folder (`vela --help` lists its options).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,82 +14,20 @@
 #include "engine.h"
 #include "platform/cp932.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/png_image.h"
+#include "platform/screen_scaling.h"
 #include "platform/sdl/sdl_clipboard.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/stop_signals.h"
+#include "platform/system_files.h"
 #include "platform/text_outputs.h"
+#include "shell/command_line.h"
+#include "shell/game_check.h"
 #include "shell/input_replay.h"
+#include "shell/player_settings.h"
+#include "shell/screenshot.h"
 #include "shell/startup.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
-    "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw|direct3d] [--trace]\n"
-    "            [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]\n"
-    "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak]\n"
-    "            [--memory-budget MB] [-cd NAME] [-v N] [-w]\n"
-    "  --game DIR       the game folder (default: the current folder)\n"
-    "  --headless       no window; message boxes go to standard error and take their default answer\n"
-    "                   (also taken when no display can be reached)\n"
-    "  --virtual-clock  time moves only when the game waits: fast, repeatable runs\n"
-    "  --run-ms N       end the run normally once the clock has passed N milliseconds\n"
-    "  --screenshot F   write the screen as it was last shown to the PNG file F at the end\n"
-    "  --input F        play the timed mouse and key events of the file F into the window\n"
-    "  --audio-out F    headless: write the sound the game plays to the WAV file F\n"
-    "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
-    "  --display B      show the screen through the GDI, DirectDraw or Direct3D back end (GPU-drawn\n"
-    "                   sprites); default: the game's configuration, else directdraw\n"
-    "  --trace          print every command a task runs to standard error\n"
-    "  --start          start the game without the settings dialog, as if its start button were pressed\n"
-    "  --dialog-pictures DIR  headless: write every dialog and message box as DIR/NN.png\n"
-    "  --soundfont F    play MIDI music with the SoundFont F (default: the system's General MIDI one)\n"
-    "  --disc D         use the disc image (a .cue sheet and its BIN, or .iso) or folder D as the game disc\n"
-    "  --allow-outside-folders  let the game name files outside its game, save and disc folders\n"
-    "                   (for the rare game that needs it: a game folder from a stranger could then\n"
-    "                   read or replace any of your files)\n"
-    "  --text-hook T    send every text the game shows as a JSON line to T: - (standard output),\n"
-    "                   a file, or unix:PATH, a local socket that reading tools connect to\n"
-    "  --text-clipboard put each line of the game's text on the desktop's clipboard\n"
-    "  --speak          speak each line of the game's text (through speech-dispatcher)\n"
-    "  --memory-budget MB  the most memory the game may make the engine hold (default 2048 MiB)\n"
-    "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
-
-constexpr long long kMaxMemoryBudgetMb = 1LL << 30;  // a petabyte: any machine's memory
-
-struct CommandLine {
-    std::string gameFolder = ".";
-    bool headless = false;
-    bool virtualClock = false;
-    bool trace = false;
-    bool start = false;
-    bool allowOutsideFolders = false;
-    long long runMs = -1;
-    long long scale = 0;
-    long long memoryBudgetMb = vela::kDefaultMemoryBudget >> 20;
-    bool gdi = false;
-    bool directDraw = false;
-    bool direct3D = false;
-    std::string screenshot;  // empty: none
-    std::string input;       // empty: none
-    std::string audioOut;    // empty: none
-    std::string textHook;    // empty: none
-    bool textClipboard = false;
-    bool speak = false;
-    std::string dialogPictures;  // empty: none
-    std::string soundFont;   // empty: the system's
-    std::string disc;        // empty: the mounted media
-    std::vector<std::string> gameTokens;
-};
-
-bool parseNumber(std::string_view text, long long& number) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    std::string copy(text);
-    number = std::strtoll(copy.c_str(), &end, 10);
-    return end && *end == '\0' && number >= 0;
-}
 
 // A file or socket target of --text-hook named from where the program was started.
 std::string absoluteHookTarget(const std::string& target) {
@@ -110,7 +43,7 @@ std::string absoluteHookTarget(const std::string& target) {
 // The text stream's outputs the command line asks for. A target that cannot be opened stops
 // the start with a message; a clipboard without a window or speech without its service is
 // said and left out, and the game runs on.
-bool openTextOutputs(vela::TextStream& stream, const CommandLine& line, bool hasWindow) {
+bool openTextOutputs(vela::TextStream& stream, const vela::CommandLine& line, bool hasWindow) {
     std::string why;
     if (!line.textHook.empty()) {
         stream.sink = vela::platform::openLineSink(line.textHook, why);
@@ -124,96 +57,6 @@ bool openTextOutputs(vela::TextStream& stream, const CommandLine& line, bool has
     if (line.speak) {
         stream.speech = vela::platform::openSpeech(why);
         if (!stream.speech) std::fprintf(stderr, "vela: --speak: %s; the game runs without speech\n", why.c_str());
-    }
-    return true;
-}
-
-// False (with a message) for a malformed command line.
-bool parseCommandLine(int argc, char** argv, CommandLine& line) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        auto needsValue = [&](const char* option) {
-            if (i + 1 < argc) return true;
-            std::fprintf(stderr, "vela: %s needs a value\n", option);
-            return false;
-        };
-        if (argument == "--game") {
-            if (!needsValue("--game")) return false;
-            line.gameFolder = argv[++i];
-        } else if (argument == "--headless") {
-            line.headless = true;
-        } else if (argument == "--virtual-clock") {
-            line.virtualClock = true;
-        } else if (argument == "--trace") {
-            line.trace = true;
-        } else if (argument == "--start") {
-            line.start = true;
-        } else if (argument == "--dialog-pictures") {
-            if (!needsValue("--dialog-pictures")) return false;
-            line.dialogPictures = argv[++i];
-        } else if (argument == "--allow-outside-folders") {
-            line.allowOutsideFolders = true;
-        } else if (argument == "--run-ms") {
-            if (!needsValue("--run-ms")) return false;
-            if (!parseNumber(argv[++i], line.runMs)) {
-                std::fprintf(stderr, "vela: --run-ms takes a whole number of milliseconds, not '%s'\n", argv[i]);
-                return false;
-            }
-        } else if (argument == "--scale") {
-            if (!needsValue("--scale")) return false;
-            if (!parseNumber(argv[++i], line.scale) || line.scale < 1 || line.scale > 16) {
-                std::fprintf(stderr, "vela: --scale takes a whole factor from 1 to 16, not '%s'\n", argv[i]);
-                return false;
-            }
-        } else if (argument == "--memory-budget") {
-            if (!needsValue("--memory-budget")) return false;
-            if (!parseNumber(argv[++i], line.memoryBudgetMb) || line.memoryBudgetMb < 1 ||
-                line.memoryBudgetMb > kMaxMemoryBudgetMb) {
-                std::fprintf(stderr, "vela: --memory-budget takes a whole number of MiB from 1 to %lld, not '%s'\n",
-                             kMaxMemoryBudgetMb, argv[i]);
-                return false;
-            }
-        } else if (argument == "--display") {
-            if (!needsValue("--display")) return false;
-            std::string_view backEnd = argv[++i];
-            if (backEnd != "gdi" && backEnd != "directdraw" && backEnd != "direct3d") {
-                std::fprintf(stderr, "vela: --display takes gdi, directdraw or direct3d, not '%s'\n", argv[i]);
-                return false;
-            }
-            line.gdi = backEnd == "gdi";
-            line.directDraw = backEnd == "directdraw";
-            line.direct3D = backEnd == "direct3d";
-        } else if (argument == "--screenshot") {
-            if (!needsValue("--screenshot")) return false;
-            line.screenshot = argv[++i];
-        } else if (argument == "--input") {
-            if (!needsValue("--input")) return false;
-            line.input = argv[++i];
-        } else if (argument == "--text-hook") {
-            if (!needsValue("--text-hook")) return false;
-            line.textHook = argv[++i];
-        } else if (argument == "--text-clipboard") {
-            line.textClipboard = true;
-        } else if (argument == "--speak") {
-            line.speak = true;
-        } else if (argument == "--audio-out") {
-            if (!needsValue("--audio-out")) return false;
-            line.audioOut = argv[++i];
-        } else if (argument == "--soundfont") {
-            if (!needsValue("--soundfont")) return false;
-            line.soundFont = argv[++i];
-        } else if (argument == "--disc") {
-            if (!needsValue("--disc")) return false;
-            line.disc = argv[++i];
-        } else if (argument == "--help" || argument == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        } else if (argument.substr(0, 2) == "--") {
-            std::fprintf(stderr, "vela: unknown option '%s'\n", argv[i]);
-            return false;
-        } else {
-            line.gameTokens.emplace_back(argument);
-        }
     }
     return true;
 }
@@ -236,42 +79,51 @@ bool loadReplay(const std::string& path, vela::InputReplay& replay) {
     return true;
 }
 
-// Writes the picture (0x00RRGGBB, top row first) as a PNG; false with a message.
-bool writeScreenshot(const std::vector<uint32_t>& pixels, int32_t width, int32_t height, const std::string& path) {
-    if (pixels.empty()) {
-        std::fprintf(stderr, "vela: the game showed no screen; no screenshot written to '%s'\n", path.c_str());
-        return false;
+// The scaling filter: the one given, which is then remembered for the game, else the one
+// remembered.
+vela::platform::ScreenFilter chooseScreenFilter(const std::string& given, const std::string& gameFolder) {
+    vela::platform::SystemFiles files;
+    vela::PlayerSettings settings = vela::loadPlayerSettings(vela::playerSettingsPath(files.userConfigFolder(), gameFolder));
+    if (!given.empty()) {
+        vela::setPlayerSetting(settings, "scaling", given);
+        if (!vela::savePlayerSettings(files, settings)) {
+            std::fprintf(stderr, "vela: the scaling cannot be kept for the next run (%s cannot be written)\n",
+                         settings.filePath.c_str());
+        }
     }
-    vela::platform::RgbaImage image{width, height, {}};
-    image.rgba.reserve(pixels.size() * 4);
-    for (uint32_t pixel : pixels) {
-        image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
-                                             static_cast<uint8_t>(pixel), 0xFF});
-    }
-    vela::platform::PngWriteResult png = vela::platform::writePng(image, vela::platform::kPngDefaultCompression);
-    std::ofstream file(path, std::ios::binary);
-    if (png.ok) file.write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
-    if (!png.ok || !file.flush()) {
-        std::fprintf(stderr, "vela: cannot write the screenshot '%s'\n", path.c_str());
-        return false;
-    }
+    std::string name = vela::playerSetting(settings, "scaling", "sharp-bilinear");
+    return vela::platform::screenFilterNamed(name).value_or(vela::platform::ScreenFilter::SharpBilinear);
+}
+
+// A folder that is no game is refused before anything starts: on standard error and, for a
+// player who started vela from the desktop, in a box.
+bool refuseNonGame(vela::Engine& engine, const std::string& folder, bool boxToo) {
+    if (vela::findFirstScript(engine) != vela::FirstScriptPlace::Missing) return false;
+    std::string message = vela::notAGameMessage(engine, folder);
+    std::fprintf(stderr, "vela: %s\n", message.c_str());
+    std::string text = vela::platform::utf8ToCp932(message).value_or(message);
+    if (boxToo) engine.platform.dialogs().messageBox({.text = text, .caption = "vela", .icon = vela::platform::BoxIcon::Stop});
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CommandLine line;
-    if (!parseCommandLine(argc, argv, line)) {
-        std::fputs(kUsage, stderr);
-        return 2;
+    vela::CommandLine line;
+    std::string problem;
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    switch (vela::parseCommandLine(arguments, line, problem)) {
+        case vela::CommandLineOutcome::Help: std::fputs(vela::usageText().c_str(), stdout); return 0;
+        case vela::CommandLineOutcome::Version: std::fputs(vela::versionText().c_str(), stdout); return 0;
+        case vela::CommandLineOutcome::Error: std::fprintf(stderr, "vela: %s\n", problem.c_str()); return 2;
+        case vela::CommandLineOutcome::Run: break;
     }
     if (!vela::platform::codePage932Available()) {
         std::fprintf(stderr, "vela: %s", vela::platform::kNoCodePage932);
         return 1;
     }
     std::error_code error;
-    std::filesystem::path folder = std::filesystem::absolute(line.gameFolder, error);
+    std::filesystem::path folder = std::filesystem::absolute(line.gameFolder.empty() ? std::filesystem::path(".") : std::filesystem::path(line.gameFolder), error);
     if (error || !std::filesystem::is_directory(folder, error)) {
         std::fprintf(stderr, "vela: the game folder '%s' does not exist\n", line.gameFolder.c_str());
         return 1;
@@ -305,10 +157,11 @@ int main(int argc, char** argv) {
     }
     std::filesystem::current_path(folder, error);
 
+    vela::platform::ScreenFilter filter = chooseScreenFilter(line.scaling, folder.string());
     std::unique_ptr<vela::platform::SdlPlatform> window;
     if (!line.headless) {
         std::string why;
-        window = vela::platform::SdlPlatform::open(vela::platform::SdlWindowOptions{static_cast<int32_t>(line.scale)}, why);
+        window = vela::platform::SdlPlatform::open(vela::platform::SdlWindowOptions{line.scale, filter}, why);
         if (!window) std::fprintf(stderr, "vela: no display can be reached (%s); playing headless\n", why.c_str());
     }
     vela::platform::HeadlessOptions options;
@@ -329,23 +182,27 @@ int main(int argc, char** argv) {
     engine.shell.exeFolder = folder.string();
     engine.shell.discImage = line.disc;
     engine.shell.trace = line.trace;
+    engine.shell.verboseLog = line.verbose;
     engine.shell.startWithoutSettings = line.start;
     engine.resource.mayLeaveFolders = line.allowOutsideFolders;
     engine.shell.runMs = line.runMs;
-    engine.memory.limit = line.memoryBudgetMb << 20;
+    if (line.memoryBudgetMb > 0) engine.memory.limit = line.memoryBudgetMb << 20;
+    engine.shell.firstScreenMode = line.firstScreenMode;
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
     engine.shell.gdiChosen = line.gdi;
     engine.shell.directDrawChosen = line.directDraw;
     engine.shell.direct3DChosen = line.direct3D;
+    if (refuseNonGame(engine, line.gameFolder.empty() ? folder.string() : line.gameFolder, window != nullptr)) return 1;
     if (!openTextOutputs(engine.shell.textStream, line, window != nullptr)) return 1;
     int status = vela::runGame(engine, line.gameTokens);
     // Quitting the settings dialog ends the program at once: there is no screen to write.
     if (!line.screenshot.empty() && !engine.shell.quitInSettings) {
-        std::vector<uint32_t> pixels;
-        int32_t width = 0, height = 0;
-        platform.display().shownImage(pixels, width, height);
-        if (!writeScreenshot(pixels, width, height, line.screenshot) && status == 0) status = 1;
+        problem.clear();
+        if (!vela::writeScreenshot(platform.display(), line.screenshot, problem)) {
+            std::fprintf(stderr, "vela: %s\n", problem.c_str());
+            if (status == 0) status = 1;
+        }
     }
     return status;
 }

@@ -14,6 +14,7 @@
 #include "shell/configuration_file.h"
 #include "shell/error_report.h"
 #include "shell/input_devices.h"
+#include "shell/player_controls.h"
 #include "sound/cd_playback.h"
 #include "sound/media_notifications.h"
 #include "sound/midi_playback.h"
@@ -115,17 +116,6 @@ void paint(Engine& engine) {
     }
 }
 
-// Alt+Enter: back to window mode from full screen, else full screen through a maximised
-// window; nothing while a movie is shown.
-void handleSystemKey(Engine& engine, uint8_t virtualKey) {
-    if (virtualKey != vk::Return || movieShown(engine)) return;
-    if (engine.scene.display.screenMode == kFullScreen) {
-        setScreenMode(engine, kWindowModeScreen);
-    } else {
-        maximiseToFullScreen(engine);
-    }
-}
-
 void windowProcedure(Engine& engine, const platform::Event& event) {
     InputState& input = engine.shell.input;
     switch (event.kind) {
@@ -142,17 +132,21 @@ void windowProcedure(Engine& engine, const platform::Event& event) {
                                                     static_cast<uint32_t>(event.wheelDelta));
             break;
         case platform::EventKind::KeyDown:
-            recordKeyDown(input, event.virtualKey, event.toggle);
-            if (event.altHeld) handleSystemKey(engine, event.virtualKey);
+            if (!playerKeyDown(engine, event)) recordKeyDown(input, event.virtualKey, event.toggle);
             break;
-        case platform::EventKind::KeyUp: recordKeyUp(input, event.virtualKey); break;
+        case platform::EventKind::KeyUp:
+            if (!playerKeyUp(engine, event.virtualKey)) recordKeyUp(input, event.virtualKey);
+            break;
         case platform::EventKind::Character:
             pushChar(input.chars, static_cast<uint16_t>(event.character & 0xFF));
             break;
         case platform::EventKind::ImeCharacter: pushChar(input.chars, event.character); break;
         case platform::EventKind::CompositionChanged: input.compositionActive = event.compositionLength > 0; break;
         case platform::EventKind::FocusGained: handleFocusGained(engine); break;
-        case platform::EventKind::FocusLost: handleFocusLost(input); break;
+        case platform::EventKind::FocusLost:
+            handleFocusLost(input);
+            releasePlayerKeys(engine);
+            break;
         // While a movie is shown the window's size requests are ignored.
         case platform::EventKind::Minimized:
             if (!movieShown(engine)) handleMinimized(engine);

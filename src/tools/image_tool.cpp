@@ -164,23 +164,50 @@ bool pictureAsImage(std::span<const uint8_t> file, platform::RgbaImage& image, s
     return true;
 }
 
-int runImageTool(std::span<const std::string_view> arguments, std::ostream& /*out*/, std::ostream& err) {
+// `image info`: what a player or modder needs to know before converting: the kind, the size
+// and depth the header gives, the alpha plane, and whether the engine draws it whole.
+int showInfo(const std::string& input, std::ostream& out, std::ostream& err) {
+    std::optional<std::vector<uint8_t>> file = readWholeFile(input);
+    if (!file) return fail(err, "cannot read '" + input + "'");
+    PictureKind kind = pictureKind(*file);
+    PictureSize size = probePicture(*file);
+    out << "kind: " << kindName(kind) << "\n";
+    if (kind == PictureKind::Unknown) return kExitFailure;
+    out << "size: " << size.width << " x " << size.height << "\n";
+    out << "depth: " << size.depth << " bits\n";
+    bool compressed = kind == PictureKind::Fd || kind == PictureKind::Fe;
+    out << "alpha plane: " << (compressed && size.depth == 32 ? "yes" : "no") << "\n";
+    platform::RgbaImage image;
+    std::string error;
+    bool draws = pictureAsImage(*file, image, error);
+    out << "the engine draws it: " << (draws ? "yes" : "no, " + error) << "\n";
+    return draws ? kExitSuccess : kExitFailure;
+}
+
+int runImageTool(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
     std::vector<std::string> operands;
     std::optional<std::string_view> format;
+    bool force = false;
     for (size_t i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == "--format" && i + 1 < arguments.size()) {
             format = arguments[++i];
+        } else if (arguments[i] == "--force") {
+            force = true;
         } else if (arguments[i].starts_with("--")) {
             return kExitUsage;
         } else {
             operands.emplace_back(arguments[i]);
         }
     }
-    if (arguments.empty() || operands.size() != 2) return kExitUsage;
-    if (arguments[0] == "decode" && !format) return decodeToPng(operands[0], operands[1], err);
-    if (arguments[0] == "encode" && format && (*format == "fd" || *format == "fe")) {
-        return encodeFromPng(operands[0], operands[1], *format, err);
+    if (!arguments.empty() && arguments[0] == "info" && operands.size() == 1 && !format && !force) {
+        return showInfo(operands[0], out, err);
     }
+    if (arguments.empty() || operands.size() != 2) return kExitUsage;
+    bool decode = arguments[0] == "decode" && !format;
+    bool encode = arguments[0] == "encode" && format && (*format == "fd" || *format == "fe");
+    if ((decode || encode) && outputTaken(operands[1], force, err)) return kExitFailure;
+    if (decode) return decodeToPng(operands[0], operands[1], err);
+    if (encode) return encodeFromPng(operands[0], operands[1], *format, err);
     if (arguments[0] == "encode") err << "vela-tool: image encode needs --format fd or --format fe\n";
     return kExitUsage;
 }

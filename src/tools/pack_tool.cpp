@@ -38,15 +38,6 @@ int fail(std::ostream& err, const std::string& message) {
 
 std::string shownPath(const fs::path& path) { return "'" + path.string() + "'"; }
 
-bool existsOrIsLink(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
-int failExisting(std::ostream& err, const fs::path& path) {
-    return fail(err, shownPath(path) + " exists (use --force to overwrite)");
-}
-
 class Progress {
 public:
     Progress(std::ostream& err, const char* verb) : err_(err), verb_(verb) {}
@@ -127,12 +118,24 @@ std::string hostMemberName(const fs::path& relative) {
     return name;
 }
 
+// Writes the three files of `archive`, the directory last, so that a run that fails half-way
+// leaves no directory pointing at data that is not there.
+int writeArchive(const std::string& base, ArchiveFiles archive, std::ostream& err) {
+    archive = finishArchive(std::move(archive));
+    const std::string outputs[] = {base + ".atm", base + ".nme", base + ".det"};
+    const std::vector<uint8_t>* contents[] = {&archive.directory, &archive.names, &archive.data};
+    for (size_t i = std::size(outputs); i-- > 0;) {
+        if (!writeWholeFile(outputs[i], *contents[i])) return fail(err, "cannot write " + shownPath(outputs[i]));
+    }
+    return kExitSuccess;
+}
+
 int createArchive(const std::string& base, const fs::path& folder, bool force, std::ostream& err) {
     std::error_code error;
     if (!fs::is_directory(folder, error)) return fail(err, shownPath(folder) + " is not a folder");
     const std::vector<fs::path> outputs{base + ".atm", base + ".nme", base + ".det"};
     for (const fs::path& output : outputs) {
-        if (!force && existsOrIsLink(output)) return failExisting(err, output);
+        if (outputTaken(output.string(), force, err)) return kExitFailure;
     }
     std::optional<std::vector<SourceFile>> files = listSourceFiles(folder, outputs, err);
     if (!files) return kExitFailure;
@@ -166,15 +169,7 @@ int createArchive(const std::string& base, const fs::path& folder, bool force, s
         progress.add(bytes->size());
     }
 
-    archive = finishArchive(std::move(archive));
-    // The directory last, so that a failed run leaves no directory that points at missing data.
-    const std::vector<uint8_t>* contents[] = {&archive.directory, &archive.names, &archive.data};
-    for (size_t i = outputs.size(); i-- > 0;) {
-        if (!writeWholeFile(outputs[i].string(), *contents[i])) {
-            return fail(err, "cannot write " + shownPath(outputs[i]));
-        }
-    }
-    return kExitSuccess;
+    return writeArchive(base, std::move(archive), err);
 }
 
 // ---- reading an archive: pack list, pack extract
@@ -306,7 +301,7 @@ int extractArchive(const std::string& base, const fs::path& outFolder, bool forc
         fs::path target = outFolder / relative;
         std::error_code error;
         if (fs::is_directory(fs::symlink_status(target, error))) return fail(err, shownPath(target) + " is a folder");
-        if (!force && existsOrIsLink(target)) return failExisting(err, target);
+        if (outputTaken(target.string(), force, err)) return kExitFailure;
         if (!targets.insert(target).second) {
             return fail(err, shownName + " is a second member for " + shownPath(target));
         }
@@ -368,6 +363,49 @@ int extractArchive(const std::string& base, const fs::path& outFolder, bool forc
     return kExitSuccess;
 }
 
+// ---- pack put: one member replaced or added, every other member carried over as it is stored
+
+int putMember(const std::string& base, std::string_view memberArgument, const std::string& file, std::ostream& out,
+              std::ostream& err) {
+    std::string problem;
+    std::string member(memberArgument);
+    std::replace(member.begin(), member.end(), '\\', '/');
+    std::optional<std::string> name = member.empty() || member.starts_with('/') ? std::nullopt : memberNameFor(member, problem);
+    if (!name) return fail(err, "the member name '" + std::string(memberArgument) + "' " + (problem.empty() ? "is not a relative name" : problem));
+    std::optional<std::vector<uint8_t>> bytes = readWholeFile(file);
+    if (!bytes) return fail(err, "cannot read " + shownPath(file));
+    if (bytes->size() > kMaxMemberSize) return fail(err, shownPath(file) + " is larger than 2 GiB");
+    std::optional<LoadedArchive> archive = loadArchive(base, true, err);
+    if (!archive) return kExitFailure;
+    std::optional<std::vector<std::string_view>> names = entryNames(*archive, base, err);
+    if (!names) return kExitFailure;
+
+    ArchiveFiles rebuilt;
+    bool replaced = false;
+    for (size_t i = 0; i < names->size(); ++i) {
+        const ArchiveEntry& entry = archive->entries[i];
+        std::string_view entryName = (*names)[i];
+        if (!replaced && foldMemberName(entryName) == foldMemberName(*name)) {
+            replaced = true;  // in its place, under the name the archive gave it
+            *name = entryName;
+            if (!appendArchiveMember(rebuilt, entryName, *bytes)) return fail(err, "the archive would be larger than 4 GiB");
+            continue;
+        }
+        if (uint64_t{entry.dataOffset} + entry.storedSize > archive->data.size()) {
+            return fail(err, "member '" + platform::cp932ToUtf8(entryName) + "' of " + shownPath(base + ".det") +
+                                 " is damaged: its stored bytes lie outside the file; nothing changed");
+        }
+        std::span<const uint8_t> stored(archive->data.data() + entry.dataOffset, entry.storedSize);
+        if (!appendStoredArchiveMember(rebuilt, entryName, stored, entry.unpackedSize, entry.unused)) {
+            return fail(err, "the archive would be larger than 4 GiB");
+        }
+    }
+    if (!replaced && !appendArchiveMember(rebuilt, *name, *bytes)) return fail(err, "the archive would be larger than 4 GiB");
+    if (writeArchive(base, std::move(rebuilt), err) != kExitSuccess) return kExitFailure;
+    out << (replaced ? "replaced " : "added ") << platform::cp932ToUtf8(*name) << " (" << bytes->size() << " bytes)\n";
+    return kExitSuccess;
+}
+
 }  // namespace
 
 int runPackTool(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
@@ -387,6 +425,7 @@ int runPackTool(std::span<const std::string_view> arguments, std::ostream& out, 
     if (action == "create" && operands.size() == 2) return createArchive(operands[0], operands[1], force, err);
     if (action == "list" && operands.size() == 1 && !force) return listArchive(operands[0], out, err);
     if (action == "extract" && operands.size() == 2) return extractArchive(operands[0], operands[1], force, err);
+    if (action == "put" && operands.size() == 3 && !force) return putMember(operands[0], operands[1], operands[2], out, err);
     return kExitUsage;
 }
 

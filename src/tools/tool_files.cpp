@@ -23,4 +23,11 @@ bool writeWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
     return platform::writeFileAtomically(path, bytes) == platform::WriteOutcome::Ok;
 }
 
+bool outputTaken(const std::string& path, bool force, std::ostream& err) {
+    std::error_code error;
+    if (force || !std::filesystem::exists(std::filesystem::symlink_status(path, error))) return false;
+    err << "vela-tool: '" << path << "' exists (use --force to overwrite)\n";
+    return true;
+}
+
 }  // namespace vela::tools

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/screen_scaling.h"
+#include "platform/screen_scaling_filter.h"
 
 namespace vela::platform {
 namespace {
@@ -46,6 +47,32 @@ TEST(ScreenScaling, PointsMapExactlyBothWays) {
         gamePoint(view, 0, 0, gx, gy);  // the left border: negative columns
         EXPECT_LT(gx, 0);
     }
+}
+
+// Sharp-bilinear repeats each pixel by the whole factor first, so only the pixels at an edge
+// are mixed: a red column beside a black one, 2 wide to 5, mixes one pixel where the plain
+// linear filter would mix three (230, 128, 26).
+TEST(ScreenScaling, SharpBilinearMixesOnlyThePixelsAtAnEdge) {
+    struct Case {
+        int32_t width, height, outWidth, outHeight;
+        std::vector<uint32_t> picture, expected;
+    };
+    const Case cases[] = {
+        {2, 1, 5, 2, {0xFF0000, 0x000000},
+         {0xFF0000, 0xFF0000, 0x800000, 0, 0, 0xFF0000, 0xFF0000, 0x800000, 0, 0}},
+        {1, 2, 2, 5, {0x0000FF, 0x00FF00},
+         {0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x008080, 0x008080, 0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00}},
+        {2, 1, 4, 2, {0xFF0000, 0x0000FF}, {0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF, 0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF}},
+        {2, 2, 3, 3, {0xFFFFFF, 0, 0, 0xFFFFFF},  // factor 1: plain linear
+         {0xFFFFFF, 0x808080, 0, 0x808080, 0x808080, 0x808080, 0, 0x808080, 0xFFFFFF}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sharpBilinear(c.picture, c.width, c.height, c.outWidth, c.outHeight), c.expected)
+            << c.width << "x" << c.height << " to " << c.outWidth << "x" << c.outHeight;
+    }
+    EXPECT_EQ(screenFilterNamed("nearest"), ScreenFilter::Nearest);
+    EXPECT_EQ(screenFilterNamed("sharp-bilinear"), ScreenFilter::SharpBilinear);
+    EXPECT_EQ(screenFilterNamed("bilinear"), std::nullopt);
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 // no display can be reached.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/screen_scaling_filter.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace vela::platform {
@@ -30,9 +34,10 @@ std::vector<uint32_t> testScreen() {
 
 class SdlWindow : public ::testing::Test {
 protected:
+    virtual SdlWindowOptions options() const { return SdlWindowOptions{2}; }
     void SetUp() override {
         std::string why;
-        sdl = SdlPlatform::open(SdlWindowOptions{2}, why);
+        sdl = SdlPlatform::open(options(), why);
         if (!sdl) GTEST_SKIP() << "no display: " << why;
         ASSERT_TRUE(sdl->window().create("vela smoke test"));
         RecordProperty("renderer", sdl->screenWindow().rendererName());
@@ -119,6 +124,77 @@ TEST_F(SdlWindow, PointerPositionsMapBackToGamePixels) {
     sdl->screenWindow().gamePointOf(3, 2, x, y);
     EXPECT_EQ(x, 1);
     EXPECT_EQ(y, 1);
+}
+
+// A window of no whole multiple shows the screen through the sharp-bilinear filter as the
+// processor works it out (the renderer's rounding may differ by a step or two).
+TEST_F(SdlWindow, AnUnevenSizeIsFilledSharpBilinear) {
+    sdl->window().place(WindowPlacement{0, 0, kWidth, kHeight, false});
+    std::vector<uint32_t> screen = testScreen();
+    sdl->display().present(screen.data(), kWidth, kHeight, ScreenRect{0, 0, kWidth - 1, kHeight - 1});
+    SDL_SetWindowSize(sdl->screenWindow().sdlWindow(), 150, 110);  // 146 x 110 of picture: 2.29 times
+    // The new size is painted anew, as the window's exposure makes the game do.
+    sdl->display().present(screen.data(), kWidth, kHeight, ScreenRect{0, 0, kWidth - 1, kHeight - 1});
+    ASSERT_TRUE(sdl->screenWindow().readBack(pixels, width, height));
+    if (width != 150 || height != 110) GTEST_SKIP() << "the window system kept the window at " << width << "x" << height;
+    std::vector<uint32_t> topDown(screen.size());
+    for (int32_t y = 0; y < kHeight; ++y) {
+        std::copy_n(screen.begin() + (kHeight - 1 - y) * kWidth, kWidth, topDown.begin() + y * kWidth);
+    }
+    std::vector<uint32_t> expected = sharpBilinear(topDown, kWidth, kHeight, 146, 110);
+    int32_t worst = 0;
+    for (int32_t y = 0; y < 110; ++y) {
+        for (int32_t x = 0; x < 146; ++x) {
+            uint32_t got = shownAt(x + 2, y), want = expected[static_cast<size_t>(y * 146 + x)];
+            for (int shift = 0; shift <= 16; shift += 8) {
+                worst = std::max(worst, std::abs(static_cast<int32_t>((got >> shift) & 0xFF) - static_cast<int32_t>((want >> shift) & 0xFF)));
+            }
+        }
+    }
+    EXPECT_LE(worst, 4) << "renderer " << sdl->screenWindow().rendererName();
+    EXPECT_EQ(shownAt(0, 50), 0u) << "the border beside the picture is black";
+    EXPECT_EQ(shownAt(2 + 70, 50), kRed);
+    EXPECT_EQ(shownAt(2 + 76, 50), kBlue);
+}
+
+// The same window with the nearest filter.
+class SdlWindowNearest : public SdlWindow {
+protected:
+    SdlWindowOptions options() const override { return SdlWindowOptions{2, ScreenFilter::Nearest}; }
+};
+
+TEST_F(SdlWindowNearest, AnUnevenSizeKeepsAWholeFactorWithBlackBorders) {
+    std::vector<uint32_t> screen = testScreen();
+    sdl->window().place(WindowPlacement{0, 0, kWidth, kHeight, false});
+    sdl->display().present(screen.data(), kWidth, kHeight, ScreenRect{0, 0, kWidth - 1, kHeight - 1});
+    SDL_SetWindowSize(sdl->screenWindow().sdlWindow(), 150, 110);
+    sdl->display().present(screen.data(), kWidth, kHeight, ScreenRect{0, 0, kWidth - 1, kHeight - 1});
+    ASSERT_TRUE(sdl->screenWindow().readBack(pixels, width, height));
+    if (width != 150 || height != 110) GTEST_SKIP() << "the window system kept the window at " << width << "x" << height;
+    // Twice the size, 128 x 96, centred: 11 black columns and 7 black rows around it.
+    EXPECT_EQ(shownAt(10, 50), 0u);
+    EXPECT_EQ(shownAt(11, 50), kRed);
+    EXPECT_EQ(shownAt(11 + 63, 50), kRed);
+    EXPECT_EQ(shownAt(11 + 64, 50), kBlue);
+    EXPECT_EQ(shownAt(50, 6), 0u);
+    EXPECT_EQ(shownAt(50, 7), kGreen);
+    EXPECT_EQ(shownAt(50, 8), kGreen);
+    EXPECT_EQ(shownAt(50, 9), kRed);
+}
+
+// The window's class is the one the desktop entry names, so that desktops give the game
+// window the entry's name and icon.
+TEST_F(SdlWindow, TheWindowClassIsTheDesktopEntrys) {
+    std::ifstream entry(std::string(VELA_SOURCE_DIR) + "/packaging/vela.desktop");
+    std::string line, windowClass;
+    while (std::getline(entry, line)) {
+        if (line.starts_with("StartupWMClass=")) windowClass = line.substr(15);
+    }
+    ASSERT_FALSE(windowClass.empty());
+    if (std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "xdotool is not installed";
+    sdl->window().place(WindowPlacement{0, 0, kWidth, kHeight, false});
+    std::string command = "xdotool search --class '^" + windowClass + "$' > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "no window of class " << windowClass;
 }
 
 }  // namespace

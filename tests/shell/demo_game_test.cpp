@@ -313,3 +313,19 @@ TEST(DemoGame, TheMusicPieceRecordsTheSameBytesEachRun) {
 }
 
 }  // namespace
+
+// The keys the text piece reads while a name is typed are its own: the digits typed start no
+// piece, and the Enter that ends the name paints no stripe on the title.
+TEST(DemoGame, KeysTypedIntoTheTextPieceDoNotReachTheTitle) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-typing-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << "1500 key 4 press\n2000 key 1 press\n2000 text 1\n2300 key 3 press\n2300 text 3\n"
+                            "2600 key return down\n2900 key return up\n7000 key escape press\n";
+    DemoRun run("--headless --virtual-clock --trace --input \"" + input.string() + "\"");
+    fs::remove(input);
+    EXPECT_EQ(run.status, 0) << run.output();
+    std::string shown = run.output();
+    EXPECT_NE(shown.find(" text_demo "), std::string::npos) << "key 4 started the text piece";
+    EXPECT_EQ(shown.find(" blend_demo "), std::string::npos);
+    EXPECT_EQ(shown.find(" rotate_demo "), std::string::npos);
+    EXPECT_NE(shown.find("the title: stripes painted: 0;"), std::string::npos) << shown.substr(shown.size() - 2000);
+}

@@ -69,11 +69,11 @@ TEST_F(ImageToolTest, EncodeThenDecodeGivesThePixelsBack) {
             SCOPED_TRACE(std::string(format) + (withAlpha ? " with alpha" : ""));
             platform::RgbaImage image = makeLineArt(45, 31, withAlpha);
             write("in.png", platform::writePng(image, platform::kPngDefaultCompression).bytes);
-            ASSERT_EQ(run({"encode", path("in.png"), path("picture.bmp"), "--format", format}), kExitSuccess) << err_.str();
+            ASSERT_EQ(run({"encode", "--force", path("in.png"), path("picture.bmp"), "--format", format}), kExitSuccess) << err_.str();
             Bytes picture = read("picture.bmp");
             ASSERT_GE(picture.size(), 16u);
             EXPECT_EQ(picture[1], format[1] == 'd' ? 'D' : 'E');
-            ASSERT_EQ(run({"decode", path("picture.bmp"), path("out.png")}), kExitSuccess) << err_.str();
+            ASSERT_EQ(run({"decode", "--force", path("picture.bmp"), path("out.png")}), kExitSuccess) << err_.str();
             platform::RgbaImage back = decodedPng("out.png");
             ASSERT_EQ(back.width, image.width);
             ASSERT_EQ(back.height, image.height);
@@ -105,7 +105,7 @@ TEST_F(ImageToolTest, DecodeShowsBmpPicturesAsTheEngineDrawsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write("picture.bmp", c.file);
-        ASSERT_EQ(run({"decode", path("picture.bmp"), path("out.png")}), kExitSuccess) << err_.str();
+        ASSERT_EQ(run({"decode", "--force", path("picture.bmp"), path("out.png")}), kExitSuccess) << err_.str();
         platform::RgbaImage image = decodedPng("out.png");
         EXPECT_EQ(image.width, 2);
         EXPECT_EQ(image.rgba, c.rgbaTopDown);
@@ -158,6 +158,51 @@ TEST_F(ImageToolTest, DamagedOrUnsupportedInputExitsWithAMessageAndWritesNothing
         EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
         EXPECT_FALSE(fs::exists(path("output")));
         EXPECT_FALSE(fs::exists(path("output.partial")));
+    }
+}
+
+// Like pack and save, image replaces an existing output only with --force.
+TEST_F(ImageToolTest, AnExistingOutputIsReplacedOnlyWithForce) {
+    write("in.png", platform::writePng(makeLineArt(8, 6, false), platform::kPngDefaultCompression).bytes);
+    write("taken.bmp", Bytes{'k', 'e', 'e', 'p'});
+    write("taken.png", Bytes{'k', 'e', 'e', 'p'});
+    EXPECT_EQ(run({"encode", path("in.png"), path("taken.bmp"), "--format", "fe"}), kExitFailure);
+    EXPECT_EQ(err_.str(), "vela-tool: '" + path("taken.bmp") + "' exists (use --force to overwrite)\n");
+    EXPECT_EQ(read("taken.bmp"), (Bytes{'k', 'e', 'e', 'p'}));
+    ASSERT_EQ(run({"encode", path("in.png"), path("taken.bmp"), "--format", "fe", "--force"}), kExitSuccess);
+    EXPECT_EQ(run({"decode", path("taken.bmp"), path("taken.png")}), kExitFailure);
+    EXPECT_EQ(read("taken.png"), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(run({"decode", "--force", path("taken.bmp"), path("taken.png")}), kExitSuccess);
+    EXPECT_EQ(decodedPng("taken.png").width, 8);
+}
+
+TEST_F(ImageToolTest, InfoTellsKindSizeDepthAndAlpha) {
+    write("plain.png", platform::writePng(makeLineArt(9, 7, false), platform::kPngDefaultCompression).bytes);
+    write("alpha.png", platform::writePng(makeLineArt(5, 4, true), platform::kPngDefaultCompression).bytes);
+    ASSERT_EQ(run({"encode", path("plain.png"), path("plain.fd"), "--format", "fd"}), kExitSuccess);
+    ASSERT_EQ(run({"encode", path("alpha.png"), path("alpha.fe"), "--format", "fe"}), kExitSuccess);
+    write("pixel.bmp", testing::bmpFile(1, 24, {{1, 2, 3}}));
+    Bytes cut = read("alpha.fe");
+    cut.resize(cut.size() / 2);
+    write("cut.fe", cut);
+    write("text.txt", Bytes{'h', 'i'});
+    struct Case {
+        const char* file;
+        int status;
+        std::string info;
+    };
+    const Case cases[] = {
+        {"plain.fd", kExitSuccess, "kind: FD\nsize: 9 x 7\ndepth: 24 bits\nalpha plane: no\nthe engine draws it: yes\n"},
+        {"alpha.fe", kExitSuccess, "kind: FE\nsize: 5 x 4\ndepth: 32 bits\nalpha plane: yes\nthe engine draws it: yes\n"},
+        {"pixel.bmp", kExitSuccess, "kind: BMP\nsize: 1 x 1\ndepth: 24 bits\nalpha plane: no\nthe engine draws it: yes\n"},
+        {"cut.fe", kExitFailure,
+         "kind: FE\nsize: 5 x 4\ndepth: 32 bits\nalpha plane: yes\nthe engine draws it: no, damaged FE picture: its data ends before the last pixel\n"},
+        {"text.txt", kExitFailure, "kind: unknown\n"},
+    };
+    for (const Case& c : cases) {
+        out_.str("");
+        EXPECT_EQ(run({"info", path(c.file)}), c.status) << c.file;
+        EXPECT_EQ(out_.str(), c.info) << c.file;
     }
 }
 

@@ -279,10 +279,52 @@ TEST_F(PackToolTest, ReportsProgressForManyFiles) {
     EXPECT_EQ(err_.str(), "vela-tool: packed 100 files, 0 MiB\nvela-tool: packed 200 files, 0 MiB\n");
 }
 
+// put replaces one member in its place (under the name the archive gave it) or adds one at
+// the end, carrying every other member over as it was stored; the game then reads the new one.
+TEST_F(PackToolTest, PutReplacesOrAddsOneMemberThatTheGameReads) {
+    write("in/story.txt", "once upon a time");
+    write("in/bg/Title.bmp", std::string(3000, 'x'));
+    write("in/z.txt", "last");
+    fs::create_directories(path("game"));
+    ASSERT_EQ(run({"create", path("game/data"), path("in")}), kExitSuccess) << err_.str();
+    write("new/story.txt", "a new translation");
+    write("new/credits.txt", "thanks");
+
+    ASSERT_EQ(run({"put", path("game/data"), "BG/title.bmp", path("new/story.txt")}), kExitSuccess) << err_.str();
+    EXPECT_EQ(out_.str(), "replaced bg\\Title.bmp (17 bytes)\n");
+    ASSERT_EQ(run({"put", path("game/data"), "story.txt", path("new/story.txt")}), kExitSuccess) << err_.str();
+    ASSERT_EQ(run({"put", path("game/data"), "extra\\credits.txt", path("new/credits.txt")}), kExitSuccess);
+    EXPECT_EQ(out_.str(), "added extra\\credits.txt (6 bytes)\n");
+    ASSERT_EQ(run({"list", path("game/data")}), kExitSuccess);
+    EXPECT_EQ(out_.str(), "bg\\Title.bmp\t17\t17\nstory.txt\t17\t17\nz.txt\t4\t4\nextra\\credits.txt\t6\t6\n");
+
+    testing::ScriptHarness h;
+    h.engine.shell.exeFolder = path("game");
+    auto member = [&](const char* name) {
+        std::vector<uint8_t> bytes = readResource(h.engine, name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(member("data\\story.txt"), "a new translation");
+    EXPECT_EQ(member("data\\bg\\title.bmp"), "a new translation");
+    EXPECT_EQ(member("data\\z.txt"), "last");
+    EXPECT_EQ(member("data\\EXTRA\\credits.txt"), "thanks");
+
+    // Nothing is written for a name that cannot be a member, a missing file or archive.
+    std::string directory = read("game/data.atm");
+    const std::vector<std::string> refused[] = {
+        {"put", path("game/data"), "", path("new/credits.txt")},
+        {"put", path("game/data"), "/abs.txt", path("new/credits.txt")},
+        {"put", path("game/data"), "x.txt", path("new/missing.txt")},
+        {"put", path("game/none"), "x.txt", path("new/credits.txt")},
+    };
+    for (const std::vector<std::string>& arguments : refused) EXPECT_EQ(run(arguments), kExitFailure) << arguments[2];
+    EXPECT_EQ(read("game/data.atm"), directory);
+}
+
 TEST_F(PackToolTest, RejectsWrongArguments) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"create", "x"}, {"list"}, {"list", "--force", "x"}, {"extract", "x"},
-          {"create", "--fast", "x", "y"}, {"unpack", "x", "y"}}) {
+          {"create", "--fast", "x", "y"}, {"unpack", "x", "y"}, {"put", "x", "y"}, {"put", "--force", "x", "y", "z"}}) {
         EXPECT_EQ(run(arguments), kExitUsage);
     }
 }

@@ -75,7 +75,7 @@ TEST_F(SaveToolTest, ExistingOutputIsKeptWithoutForce) {
     write("plain.bin", "new");
     write("game.dat", "keep me");
     EXPECT_EQ(run({"encode", path("plain.bin"), path("game.dat")}), kExitFailure);
-    EXPECT_EQ(err_.str(), "vela-tool: '" + path("game.dat") + "' exists; use --force to replace it\n");
+    EXPECT_EQ(err_.str(), "vela-tool: '" + path("game.dat") + "' exists (use --force to overwrite)\n");
     EXPECT_EQ(read("game.dat"), "keep me");
     EXPECT_EQ(run({"decode", path("missing.dat"), path("x.bin")}), kExitFailure);
     EXPECT_EQ(err_.str(), "vela-tool: cannot read '" + path("missing.dat") + "'\n");

@@ -225,6 +225,10 @@ std::string HeadlessFiles::userDataFolder() { return dataFolder ? *dataFolder : 
 
 std::string HeadlessFiles::userConfigFolder() { return configFolder ? *configFolder : xdgConfigHome(); }
 
+std::string HeadlessFiles::userStateFolder() { return stateFolder ? *stateFolder : xdgStateHome(); }
+
+std::string HeadlessFiles::userPicturesFolder() { return picturesFolder ? *picturesFolder : xdgPicturesFolder(); }
+
 WriteOutcome HeadlessFiles::replaceFile(const std::string& hostPath, std::span<const uint8_t> bytes) {
     switch (failure.outcome) {
         case WriteOutcome::Ok: return replaceFileAtomically(hostPath, bytes);

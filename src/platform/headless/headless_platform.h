@@ -246,11 +246,15 @@ class HeadlessFiles final : public Files {
 public:
     std::string userDataFolder() override;
     std::string userConfigFolder() override;
+    std::string userStateFolder() override;
+    std::string userPicturesFolder() override;
     // CannotCreate: nothing is touched. ShortWrite: a save longer than bytesBeforeFailure
     // writes that many bytes into its temporary file, then fails as a full disk would.
     WriteOutcome replaceFile(const std::string& hostPath, std::span<const uint8_t> bytes) override;
     std::optional<std::string> dataFolder;    // none: the system's
     std::optional<std::string> configFolder;  // none: the system's
+    std::optional<std::string> stateFolder;   // none: the system's
+    std::optional<std::string> picturesFolder;  // none: the system's
     SimulatedWriteFailure failure;           // applies to every save until a test resets it
 };
 

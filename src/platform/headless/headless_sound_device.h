@@ -46,6 +46,7 @@ public:
     void close() override;
     SoundResult createBuffer(const BufferDescription& description, std::unique_ptr<SoundBuffer>& buffer) override;
     std::unique_ptr<StreamTimer> makeStreamTimer() override;
+    void setPlayerVolume(int32_t percent) override { mixer_.setPlayerVolume(percent); }
     void setLineLevel(MixerLine line, int32_t volume, bool muted) override { mixer_.setLineLevel(line, volume, muted); }
 
     // For tests: the step of bringing the device up that fails (1 to 4, 0 none) and how.

@@ -90,7 +90,11 @@ void SdlEvents::translate(const SDL_Event& sdlEvent) {
             post(compositionEvent(length));
             break;
         }
-        case SDL_TEXTINPUT: translateText(sdlEvent.text.text); break;
+        // With the left Alt held a key is a system key, which types nothing (the player's own
+        // keys are Alt combinations); AltGr, on the right, still types.
+        case SDL_TEXTINPUT:
+            if ((SDL_GetModState() & KMOD_LALT) == 0) translateText(sdlEvent.text.text);
+            break;
         default: break;
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/cp932.h"
 #include "platform/movie_overlay.h"
 #include "platform/resource_pictures.h"
+#include "platform/screen_scaling_filter.h"
 
 namespace vela::platform {
 
@@ -197,6 +198,8 @@ void SdlScreenWindow::clientSize(int32_t& width, int32_t& height) {
 void SdlScreenWindow::destroy() {
     if (movieTexture_) SDL_DestroyTexture(movieTexture_);
     movieTexture_ = nullptr;
+    if (prescaled_) SDL_DestroyTexture(prescaled_);
+    prescaled_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -208,7 +211,8 @@ void SdlScreenWindow::destroy() {
 ScaledView SdlScreenWindow::view() {
     int outputWidth = screenWidth_, outputHeight = screenHeight_;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    return fitScreen(screenWidth_, screenHeight_, outputWidth, outputHeight, !fullScreen_);
+    // A window is a whole multiple of the screen, so only a full screen can need the filter.
+    return fitScreen(screenWidth_, screenHeight_, outputWidth, outputHeight, options_.filter == ScreenFilter::Nearest);
 }
 
 void SdlScreenWindow::redraw() {
@@ -219,14 +223,47 @@ void SdlScreenWindow::redraw() {
     wholePictureView_ = view();
 }
 
+SDL_Texture* SdlScreenWindow::sizedTexture(SDL_Texture*& texture, int32_t width, int32_t height, int access) {
+    int textureWidth = 0, textureHeight = 0;
+    if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) == 0 &&
+        textureWidth == width && textureHeight == height) {
+        return texture;
+    }
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, access, width, height);
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    return texture;
+}
+
+bool SdlScreenWindow::drawSharpBilinear(const ScaledView& shown, const SDL_Rect& target) {
+    int32_t factor = prescaleFactor(shown);
+    if (SDL_RenderTargetSupported(renderer_) &&
+        sizedTexture(prescaled_, screenWidth_ * factor, screenHeight_ * factor, SDL_TEXTUREACCESS_TARGET)) {
+        SDL_SetRenderTarget(renderer_, prescaled_);
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+        return SDL_RenderCopy(renderer_, prescaled_, nullptr, &target) == 0;
+    }
+    if (!sizedTexture(prescaled_, shown.width, shown.height, SDL_TEXTUREACCESS_STREAMING)) return false;
+    std::vector<uint32_t> scaled = sharpBilinear(shown_, screenWidth_, screenHeight_, shown.width, shown.height);
+    SDL_UpdateTexture(prescaled_, nullptr, scaled.data(), shown.width * 4);
+    SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeNearest);
+    return SDL_RenderCopy(renderer_, prescaled_, nullptr, &target) == 0;
+}
+
 void SdlScreenWindow::drawPicture() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (texture_ && !showingPlaceholder_) {
         ScaledView shown = view();
-        SDL_SetTextureScaleMode(texture_, shown.wholeFactor ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_Rect target{shown.x, shown.y, shown.width, shown.height};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        bool sharp = !shown.wholeFactor && options_.filter == ScreenFilter::SharpBilinear && drawSharpBilinear(shown, target);
+        if (!sharp) {
+            SDL_SetTextureScaleMode(texture_, shown.wholeFactor ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        }
         if (movieShown_ && movieTexture_) {
             auto along = [](int32_t game, int32_t offset, int32_t shownSize, int32_t screenSize) {
                 return offset + static_cast<int>(int64_t{game} * shownSize / std::max(1, screenSize));

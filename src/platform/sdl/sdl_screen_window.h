@@ -18,6 +18,7 @@ namespace vela::platform {
 
 struct SdlWindowOptions {
     int32_t scale = 0;  // the window's magnification; 0: the largest whole factor that fits the desktop
+    ScreenFilter filter = ScreenFilter::SharpBilinear;  // for a full screen of no whole factor
 };
 
 class SdlScreenWindow final : public Window, public Display {
@@ -64,6 +65,10 @@ private:
     ScaledView view();
     void redraw();
     void drawPicture();  // the black border and the magnified screen, not yet presented
+    // The screen through the sharp-bilinear filter into `target`: on the card through a
+    // prescaled render target, else on the processor. False when neither can be made.
+    bool drawSharpBilinear(const ScaledView& shown, const SDL_Rect& target);
+    SDL_Texture* sizedTexture(SDL_Texture*& texture, int32_t width, int32_t height, int access);
     // Draws and presents only `box` when the renderer keeps what it drew (the software
     // renderer draws into the window's own surface) and the whole picture is drawn already;
     // false when the whole picture must be drawn.
@@ -82,6 +87,7 @@ private:
     MovieFrame moviePicture_;  // kept for shownImage
     ScreenRect movieRect_;
     bool movieShown_ = false;
+    SDL_Texture* prescaled_ = nullptr;  // the sharp-bilinear filter's whole-factor step
     std::string rendererName_;
     int32_t textureWidth_ = 0, textureHeight_ = 0;
     std::vector<uint32_t> shown_;  // the texture's pixels, top row first, kept for screenshots

@@ -24,6 +24,7 @@ public:
     void close() override;
     SoundResult createBuffer(const BufferDescription& description, std::unique_ptr<SoundBuffer>& buffer) override;
     std::unique_ptr<StreamTimer> makeStreamTimer() override;
+    void setPlayerVolume(int32_t percent) override { mixer_.setPlayerVolume(percent); }
     void setLineLevel(MixerLine line, int32_t volume, bool muted) override { mixer_.setLineLevel(line, volume, muted); }
     // The mixer the buffers and the music sources play through.
     SoundMixer& mixer() { return mixer_; }
