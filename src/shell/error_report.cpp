@@ -2,6 +2,7 @@
 
 #include "shell/box_showing.h"
 #include "shell/error_log.h"
+#include "shell/text_stream.h"
 
 namespace vela {
 
@@ -12,6 +13,7 @@ void warnBox(Engine& engine, std::string_view message, std::string_view title) {
     request.buttons = platform::BoxButtons::Ok;
     request.icon = platform::BoxIcon::Exclamation;
     request.ownedByWindow = engine.shell.windowExists;
+    streamMessageBox(engine, title, message);
     {
         BoxShowing showing(engine);
         engine.platform.dialogs().messageBox(request);
@@ -27,6 +29,7 @@ platform::BoxAnswer showPlainBox(Engine& engine, std::string_view text, std::str
     request.buttons = buttons;
     request.icon = icon;
     request.ownedByWindow = false;
+    streamMessageBox(engine, caption, text);
     return engine.platform.dialogs().messageBox(request);
 }
 

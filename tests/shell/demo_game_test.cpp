@@ -223,6 +223,16 @@ TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
     EXPECT_EQ(shown.find("を終了します"), std::string::npos) << shown;
 }
 
+// B holds the game in a count that never waits; with none to press the close button, it
+// runs its ten seconds and the title goes on.
+TEST(DemoGame, BCountsWithoutWaitingAndTheTitleGoesOn) {
+    std::unique_ptr<DemoRun> run = playWithEvents("1500 key b press\n20000 key escape press\n");
+    EXPECT_EQ(run->status, 0) << run->output();
+    std::string shown = run->output();
+    EXPECT_NE(shown.find(" turns without waiting, ended by the close button: 0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("the title: stripes painted: 0;"), std::string::npos) << shown;
+}
+
 // M opens the manual: the box names it, and a run without a window opens nothing.
 TEST(DemoGame, MOpensTheManualAfterTheBoxAndHeadlessOpensNothing) {
     std::unique_ptr<DemoRun> run = playWithEvents("1500 key m press\n2500 key escape press\n");

@@ -17,6 +17,7 @@ namespace vela::platform {
 
 void VirtualClock::sleepMs(int32_t milliseconds) {
     if (milliseconds <= 0) return;
+    ++sleeps;
     ticks_ += int64_t{milliseconds} * 1000;
     moved();
 }

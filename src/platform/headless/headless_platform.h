@@ -27,7 +27,10 @@ namespace vela::platform {
 class VirtualClock final : public Clock {
 public:
     static constexpr int64_t kTicksPerSecond = 1'000'000;
-    int64_t counter() override { return ticks_++; }
+    int64_t counter() override {
+        ++readings;
+        return ticks_++;
+    }
     int64_t frequency() override { return kTicksPerSecond; }
     void sleepMs(int32_t milliseconds) override;
     void setMs(int64_t milliseconds) {
@@ -40,6 +43,8 @@ public:
     }
     // Told the new time whenever the clock is moved (the sound device mixes up to it).
     std::function<void(int64_t ticks)> onMoved;
+    int64_t readings = 0;  // of counter(), for tests of how often the program looks
+    int32_t sleeps = 0;    // sleepMs calls that slept
 
 private:
     void moved() {
