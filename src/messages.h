@@ -195,9 +195,6 @@ enum class Msg {
     WavNoDataChunk,
     WavChunkOutside,
     FeatureNotBuilt,
-    FeatureMidi,
-    FeatureCd,
-    FeatureMixer,
     FeatureMovie,
 
     // text

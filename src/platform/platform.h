@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cd_audio.h"
 #include "platform/dialog.h"
+#include "platform/midi_sequencer.h"
 #include "platform/sound_device.h"
 
 namespace vela::platform {
@@ -355,6 +357,8 @@ public:
     virtual Desktop& desktop() = 0;
     virtual RemovableMedia& removableMedia() = 0;
     virtual SoundDevice& sound() = 0;
+    virtual MidiSequencer& midi() = 0;
+    virtual CdAudio& cdAudio() = 0;
     virtual SingleInstance& singleInstance() = 0;
     virtual DirectXVersion directXVersion() = 0;
 };

@@ -61,10 +61,13 @@ struct ShellState {
     // has gone past the settings.
     int32_t configState = 0;
     uint32_t dxVersion = 0, dxRevision = 0;  // the DirectX probe's answer
+    std::string discImage;  // a disc image or folder the command line names as the disc; empty none
 
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error
     bool gdiChosen = false;  // --display gdi: the choice the settings dialog would give
+    bool directDrawChosen = false;  // --display directdraw
+    bool direct3DChosen = false;    // --display direct3d
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
     InputReplay replay;   // events played into the window as the run goes
     TextStream textStream;  // the text shown, for reading tools; off unless asked for

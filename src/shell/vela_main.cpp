@@ -1,8 +1,8 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
-//        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
-//        [--start] [--dialog-pictures DIR] [--allow-outside-folders] [--text-hook T] [--text-clipboard]
-//        [--speak] [-cd NAME] [-v N] [-w]
+//        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw|direct3d] [--trace]
+//        [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]
+//        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +29,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
-    "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [--start] [--dialog-pictures DIR] [--allow-outside-folders] [--text-hook T]\n"
-    "            [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]\n"
+    "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw|direct3d] [--trace]\n"
+    "            [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]\n"
+    "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; dialogs and message boxes take the --input file's dialog lines,\n"
     "                   else their default button\n"
@@ -42,10 +42,13 @@ constexpr const char* kUsage =
     "  --input F        play the timed mouse and key events of the file F into the window\n"
     "  --audio-out F    headless: write the sound the game plays to the WAV file F\n"
     "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
-    "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
+    "  --display B      show the screen through the GDI, DirectDraw or Direct3D back end (GPU-drawn\n"
+    "                   sprites); default: the game's configuration, else directdraw\n"
     "  --trace          print every command a task runs to standard error\n"
     "  --start          start the game without the settings dialog, as if its start button were pressed\n"
     "  --dialog-pictures DIR  headless: write every dialog and message box as DIR/NN.png\n"
+    "  --soundfont F    play MIDI music with the SoundFont F (default: the system's General MIDI one)\n"
+    "  --disc D         use the disc image (a .cue sheet and its BIN, or .iso) or folder D as the game disc\n"
     "  --allow-outside-folders  let the game name files outside its game, save and disc folders\n"
     "                   (for the rare game that needs it: a game folder from a stranger could then\n"
     "                   read or replace any of your files)\n"
@@ -65,6 +68,8 @@ struct CommandLine {
     long long runMs = -1;
     long long scale = 0;
     bool gdi = false;
+    bool directDraw = false;
+    bool direct3D = false;
     std::string screenshot;  // empty: none
     std::string input;       // empty: none
     std::string audioOut;    // empty: none
@@ -72,6 +77,8 @@ struct CommandLine {
     bool textClipboard = false;
     bool speak = false;
     std::string dialogPictures;  // empty: none
+    std::string soundFont;   // empty: the system's
+    std::string disc;        // empty: the mounted media
     std::vector<std::string> gameTokens;
 };
 
@@ -155,11 +162,13 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (argument == "--display") {
             if (!needsValue("--display")) return false;
             std::string_view backEnd = argv[++i];
-            if (backEnd != "gdi" && backEnd != "directdraw") {
-                std::fprintf(stderr, "vela: --display takes gdi or directdraw, not '%s'\n", argv[i]);
+            if (backEnd != "gdi" && backEnd != "directdraw" && backEnd != "direct3d") {
+                std::fprintf(stderr, "vela: --display takes gdi, directdraw or direct3d, not '%s'\n", argv[i]);
                 return false;
             }
             line.gdi = backEnd == "gdi";
+            line.directDraw = backEnd == "directdraw";
+            line.direct3D = backEnd == "direct3d";
         } else if (argument == "--screenshot") {
             if (!needsValue("--screenshot")) return false;
             line.screenshot = argv[++i];
@@ -176,6 +185,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (argument == "--audio-out") {
             if (!needsValue("--audio-out")) return false;
             line.audioOut = argv[++i];
+        } else if (argument == "--soundfont") {
+            if (!needsValue("--soundfont")) return false;
+            line.soundFont = argv[++i];
+        } else if (argument == "--disc") {
+            if (!needsValue("--disc")) return false;
+            line.disc = argv[++i];
         } else if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -260,6 +275,20 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!line.soundFont.empty()) {
+        line.soundFont = std::filesystem::absolute(line.soundFont, error).string();
+        if (!std::filesystem::is_regular_file(line.soundFont, error)) {
+            std::fprintf(stderr, "vela: the SoundFont '%s' is not a file\n", line.soundFont.c_str());
+            return 1;
+        }
+    }
+    if (!line.disc.empty()) {
+        line.disc = std::filesystem::absolute(line.disc, error).string();
+        if (!std::filesystem::exists(line.disc, error)) {
+            std::fprintf(stderr, "vela: the disc '%s' does not exist\n", line.disc.c_str());
+            return 1;
+        }
+    }
     std::filesystem::current_path(folder, error);
 
     std::unique_ptr<vela::platform::SdlPlatform> window;
@@ -280,8 +309,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    platform.midi().setSoundFont(line.soundFont);
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
+    engine.shell.discImage = line.disc;
     engine.shell.trace = line.trace;
     engine.shell.startWithoutSettings = line.start;
     engine.resource.mayLeaveFolders = line.allowOutsideFolders;
@@ -289,6 +320,8 @@ int main(int argc, char** argv) {
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
     engine.shell.gdiChosen = line.gdi;
+    engine.shell.directDrawChosen = line.directDraw;
+    engine.shell.direct3DChosen = line.direct3D;
     if (!openTextOutputs(engine.shell.textStream, line, window != nullptr)) return 1;
     int status = vela::runGame(engine, line.gameTokens);
     // Quitting the settings dialog ends the program at once: there is no screen to write.

@@ -3,6 +3,7 @@
 #include "frame/frame_store.h"
 #include "messages.h"
 #include "platform/virtual_keys.h"
+#include "scene/scene_rendering.h"
 #include "scene/screen_modes.h"
 #include "scene/screen_presentation.h"
 #include "scene/screen_update.h"
@@ -12,6 +13,9 @@
 #include "shell/configuration_file.h"
 #include "shell/error_report.h"
 #include "shell/input_devices.h"
+#include "sound/cd_playback.h"
+#include "sound/media_notifications.h"
+#include "sound/midi_playback.h"
 #include "sound/sound_device_setup.h"
 
 namespace vela {
@@ -153,6 +157,7 @@ void windowProcedure(Engine& engine, const platform::Event& event) {
 void pumpMessages(Engine& engine) {
     platform::Event event;
     while (engine.platform.events().poll(event)) windowProcedure(engine, event);
+    deliverMediaNotifications(engine);
     // Another copy of the program was started and asks this one to come to the front.
     if (engine.platform.singleInstance().raiseRequested() && engine.shell.windowExists) {
         engine.platform.window().raise();
@@ -182,6 +187,9 @@ void releaseEverything(Engine& engine) {
     if (engine.shell.releaseDone) return;
     engine.shell.releaseDone = true;
     engine.shell.quitState = 2;
+    midiClose(engine);
+    cdStop(engine);
+    releaseDisplay(engine);
     releaseSurfaces(engine);
     destroyAllTasks(engine);
     destroyAllFrames(engine);

@@ -50,7 +50,7 @@ public:
 };
 
 TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
-    DemoRun run("--headless --virtual-clock");
+    DemoRun run("--headless --virtual-clock --disc \"" + (fs::path(VELA_BINARY_DIR) / "demo-disc" / "demo.cue").string() + "\"");
     EXPECT_EQ(run.status, 0) << run.output();
     fs::path game = run.game;
 
@@ -93,6 +93,8 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
              "left through popframe: yes, and retaddr after it gives 0",
              // Fixed values without a window and with --virtual-clock.
              "the screen: 320 x 240 pixels in 32-bit colour, full screen: 0; cpuclock: 33000; vsync answers 30",
+             // The demo's disc image is the game disc.
+             "music: midisw answers 1, mixer(1, -5) = 65535, mixer(4, 0) = -2, findcd = 1",
              "hitbox: the pixel right of the yellow button is on it: 0, its bottom-right pixel: 1",
              "the title: stripes painted: 0; closemode 2 took the close button over (answer 2) and closemode 1 gave "
              "it back (answer 1); left by the close button: 0",
@@ -263,6 +265,45 @@ TEST(DemoGame, CommandLineErrors) {
     EXPECT_NE(unwritableSound.status, 0);
     EXPECT_NE(unwritableSound.output().find("cannot write the sound file"), std::string::npos)
         << unwritableSound.output();
+    DemoRun noSoundFont("--headless --virtual-clock --run-ms 300 --soundfont /nonexistent.sf2");
+    EXPECT_NE(noSoundFont.status, 0);
+    EXPECT_NE(noSoundFont.output().find("the SoundFont '/nonexistent.sf2' is not a file"), std::string::npos)
+        << noSoundFont.output();
+    DemoRun noDisc("--headless --virtual-clock --run-ms 300 --disc /nonexistent.cue");
+    EXPECT_NE(noDisc.status, 0);
+    EXPECT_NE(noDisc.output().find("the disc '/nonexistent.cue' does not exist"), std::string::npos) << noDisc.output();
+}
+
+// The music piece (key 7) recorded twice with --audio-out: the MIDI theme and the disc's CD
+// track render on the virtual clock, so both runs give the same bytes, and they are music.
+TEST(DemoGame, TheMusicPieceRecordsTheSameBytesEachRun) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-music-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << "1500 key 7 press\n4000 key c press\n6000 key escape press\n";
+    std::string disc = (fs::path(VELA_BINARY_DIR) / "demo-disc" / "demo.cue").string();
+    std::string recordings[2];
+    for (std::string& recording : recordings) {
+        fs::path wav = fs::temp_directory_path() / ("vela-demo-music-" + std::to_string(std::random_device{}()) + ".wav");
+        DemoRun run("--headless --virtual-clock --disc \"" + disc + "\" --input \"" + input.string() +
+                    "\" --audio-out \"" + wav.string() + "\"");
+        EXPECT_EQ(run.status, 0) << run.output();
+        recording = readFile(wav);
+        fs::remove(wav);
+    }
+    fs::remove(input);
+    // The recording starts with the first sound, the theme at key 7, and ends with Escape.
+    ASSERT_GT(recordings[0].size(), 44u + 4u * 44100 * 4);
+    EXPECT_EQ(recordings[0], recordings[1]);
+    // The theme before C (2.5 s in), the CD track after it.
+    auto loud = [&](double from, double to) {
+        const std::string& wav = recordings[0];
+        int64_t sum = 0;
+        for (size_t at = 44 + 4 * static_cast<size_t>(from * 44100); at < 44 + 4 * static_cast<size_t>(to * 44100); at += 4) {
+            sum += std::abs(static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8));
+        }
+        return sum > 0;
+    };
+    EXPECT_TRUE(loud(0.2, 2.3));
+    EXPECT_TRUE(loud(2.7, 4.3));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/dialog_drawing.h"
+#include "platform/disc_audio_player.h"
+#include "platform/fluid_midi_sequencer.h"
 #include "platform/headless/headless_sound_device.h"
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
@@ -286,6 +288,8 @@ public:
     Desktop& desktop() override { return desktop_; }
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
+    MidiSequencer& midi() override { return midi_; }
+    CdAudio& cdAudio() override { return cdAudio_; }
     SingleInstance& singleInstance() override { return instance_; }
     DirectXVersion directXVersion() override { return directX; }
 
@@ -324,6 +328,8 @@ private:
     HeadlessDesktop desktop_;
     HeadlessRemovableMedia media_;
     HeadlessSoundDevice sound_;
+    FluidMidiSequencer midi_{sound_.mixer()};
+    DiscAudioPlayer cdAudio_{sound_.mixer()};
     SystemSingleInstance instance_;
 };
 
