@@ -92,8 +92,8 @@ constexpr OptionSpec kOptions[] = {
      [](CommandLine& line, std::string_view value, std::string&) { return line.soundFont = value, true; }},
     {"--disc", "D", "use the disc image (a .cue sheet and its BIN, or .iso) or folder D as the game disc",
      [](CommandLine& line, std::string_view value, std::string&) { return line.disc = value, true; }},
-    {"--headless", "", "no window; message boxes go to standard error and take their default answer\n"
-                       "(also taken when no display can be reached)",
+    {"--headless", "", "no window; dialogs and message boxes take the --input file's dialog lines,\n"
+                       "else their default button (also taken when no display can be reached)",
      [](CommandLine& line, std::string_view, std::string&) { return line.headless = true, true; }},
     {"--virtual-clock", "", "time moves only when the game waits: fast, repeatable runs",
      [](CommandLine& line, std::string_view, std::string&) { return line.virtualClock = true, true; }},

@@ -20,14 +20,15 @@ namespace vela::platform {
 namespace {
 
 // Waits up to 10 s for a shown window captioned `captionUtf8` (xdotool's own search cannot
-// match a caption outside ASCII, so every window's caption is compared), focuses it and
-// types `keys` into it, then waits for it to go. Should any of that fail, the dialog is
-// closed so that the test cannot hang.
+// match a caption outside ASCII, so every window's caption is compared), types `keys` into it
+// (sent to the window itself, so that no other test's window can take them; the last release
+// may find it gone), then waits for it to go. Should any of that fail, the dialog is closed
+// so that the test cannot hang.
 void typeInto(const std::string& captionUtf8, const std::string& keys, std::atomic<bool>& typed) {
     std::string script =
         "for attempt in $(seq 100); do for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do "
         "if [ \"$(xdotool getwindowname $w)\" = '" + captionUtf8 + "' ]; then "
-        "xdotool windowfocus --sync $w && sleep 0.2 && xdotool key --delay 60 " + keys + " || exit 1; "
+        "sleep 0.2; xdotool key --window $w --delay 60 " + keys + " 2>/dev/null; "
         "for wait in $(seq 50); do xdotool getwindowname $w >/dev/null 2>&1 || exit 0; sleep 0.1; done; exit 2; "
         "fi; done; sleep 0.1; done; exit 1";
     typed = std::system(script.c_str()) == 0;

@@ -157,8 +157,11 @@ int32_t SdlDialogs::runModal(DialogSession& session) {
         dirty = false;
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, kWaitMs)) continue;
+        // Keys and typed text are the dialog's whichever window the system gives them to: it is
+        // modal. The mouse and the window's own events count only over the dialog.
+        bool keyboard = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
         uint32_t target = windowOf(event);
-        if (event.type != SDL_QUIT && target != window.id()) {
+        if (event.type != SDL_QUIT && !keyboard && target != window.id()) {
             if (event.type == SDL_WINDOWEVENT) forGameWindow.push_back(event);
             continue;
         }
