@@ -18,6 +18,7 @@
 #include "platform/headless/headless_platform.h"
 #include "resource/archive_decompression.h"
 #include "resource/archive_directory.h"
+#include "resource/host_path_confinement.h"
 #include "resource/resource_reader.h"
 
 namespace {
@@ -85,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::optional<std::string_view> name = vela::archiveMemberName(namesBody, entry.nameOffset);
         if (!name) continue;
         std::string path = "arc\\" + std::string(*name);
+        // A name the confinement refuses (a drive's colon, a way out) is found by no command.
+        if (!vela::confinedHostPath(engine, engine.shell.exeFolder, path, vela::Reach::Resources)) continue;
         std::optional<vela::ArchiveEntry> found = vela::findArchiveMember(entries, namesBody, *name);
         if (!found || vela::resourceExists(engine, path) != 1) std::abort();
         std::vector<uint8_t> bytes = vela::readResource(engine, path);

@@ -201,7 +201,28 @@ enum class Msg {
     TextFontFallback,
     TextFontSubstitute,
     NoTextFont,
-    FontDialogUnavailable,
+
+    // the settings dialog
+    SettingsCaption,
+    SettingsStart,
+    SettingsQuit,
+    SettingsNoDirectX,
+    SettingsDirectDraw,
+    SettingsDirect3D,
+    SettingsDisplayGroup,
+    SettingsVersionGroup,
+    SettingsDirectSound,
+    SettingsMmx,
+    SettingsScreenModeGroup,
+    SettingsScreenSize,
+    SettingsColourDepth,
+    SettingsDirectXVersion,
+
+    // the font choice dialog
+    FontChoiceCaption,
+    FontChoiceTake,
+    FontChoiceRevert,
+    FontChoicePrompt,
 
     Count
 };

@@ -748,7 +748,7 @@ worker_done:
 ; music and the game disc's CD tracks. Left
 ; alone for a minute, the game shows what it checked and ends. The pointer is a hand over
 ; the buttons, Tab puts it on the yellow one, and the window's close button leaves as Escape
-; does.
+; does, even while B holds the game in a count that never waits.
         var paint_button
         int 0xF0C850
         int 0
@@ -979,6 +979,15 @@ no_manual:
         cmd closemode
         op =
         op ;
+        lab no_busy         ; B (0x142) counts without waiting until the close button
+        int 0x142
+        cmd key
+        cmd ifgoto
+        var closing
+        call busy_count
+        op =
+        op ;
+no_busy:
         lab leave
         var closing
         cmd nifgoto         ; leave when closing is not 0
@@ -1088,6 +1097,44 @@ place_button:
         int 20
         real 0
         cmd spmove
+        cmd return
+
+; busy_count(): counts without ever waiting until the window's close button is pressed (or
+; ten seconds have passed), and gives 1 when the button ended it. The task keeps the processor
+; all along, yet the close button reaches it: the engine lets the window's events in while a
+; task runs for long without waiting.
+busy_count:
+        var busy_turns
+        int 0
+        op =
+        op ;
+        var busy_since
+        cmd gettime
+        op =
+        op ;
+busy_turn:
+        var busy_turns
+        op ++
+        op ;
+        var busy_closed
+        int 0
+        cmd closemode
+        op =
+        op ;
+        lab busy_done
+        var busy_closed
+        cmd nifgoto         ; the close button: done
+        lab busy_turn
+        cmd gettime
+        var busy_since
+        op -
+        int 10000
+        op <
+        cmd nifgoto         ; on while less than ten seconds have passed
+busy_done:
+        str "busy count: {$busy_turns} turns without waiting, ended by the close button: {$busy_closed}"
+        call report
+        var busy_closed
         cmd return
 
 ; held_digit(): which of the keys 1 to 7 is held (the lowest), 0 for none.

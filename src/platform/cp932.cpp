@@ -9,12 +9,39 @@ namespace vela::platform {
 
 namespace {
 
+// One conversion descriptor per direction and thread, opened at its first use: opening one
+// costs more than converting a line of text.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (opened()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool opened() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    // Back in the initial state, as a fresh descriptor is.
+    iconv_t reset() {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        return cd_;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter& converterTo(bool toUtf8) {
+    thread_local Converter toUtf8Converter("UTF-8", "CP932");
+    thread_local Converter toCp932Converter("CP932", "UTF-8");
+    return toUtf8 ? toUtf8Converter : toCp932Converter;
+}
+
 // Runs one conversion; a byte sequence the source code set cannot decode, or a
 // character the target cannot hold, is replaced by `replacement` (or fails when none).
-std::optional<std::string> convert(const char* to, const char* from, std::string_view in,
-                                   std::optional<std::string_view> replacement) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+std::optional<std::string> convert(bool toUtf8, std::string_view in, std::optional<std::string_view> replacement) {
+    Converter& converter = converterTo(toUtf8);
+    if (!converter.opened()) return std::nullopt;
+    iconv_t cd = converter.reset();
     std::string out;
     char buffer[1024];
     char* inPtr = const_cast<char*>(in.data());
@@ -36,7 +63,6 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
         ++inPtr;
         --inLeft;
     }
-    iconv_close(cd);
     if (!ok) return std::nullopt;
     return out;
 }
@@ -53,11 +79,11 @@ bool codePage932Available() {
 }
 
 std::string cp932ToUtf8(std::string_view cp932) {
-    return convert("UTF-8", "CP932", cp932, std::string_view("\xEF\xBF\xBD")).value_or(std::string());
+    return convert(true, cp932, std::string_view("\xEF\xBF\xBD")).value_or(std::string());
 }
 
 std::optional<std::string> utf8ToCp932(std::string_view utf8) {
-    return convert("CP932", "UTF-8", utf8, std::nullopt);
+    return convert(false, utf8, std::nullopt);
 }
 
 }  // namespace vela::platform

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cd_audio.h"
+#include "platform/dialog.h"
 #include "platform/midi_sequencer.h"
 #include "platform/sound_device.h"
 
@@ -37,10 +38,16 @@ struct MessageBoxRequest {
     bool ownedByWindow = false;  // false: the box has no owner window
 };
 
+// Message boxes and modal dialogs, drawn by the platform with the engine's fonts. Both may be
+// asked for from any thread; the back end shows them on the thread that owns the windows.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
+    // Shows the box, its text also on standard error (UTF-8), until a button answers it.
     virtual BoxAnswer messageBox(const MessageBoxRequest& request) = 0;
+    // Lays the template out with the dialog font, lets `procedure` set it up, and runs it
+    // until the procedure ends it: the result it ended with.
+    virtual int32_t runDialog(const DialogTemplate& dialogTemplate, DialogProcedure& procedure) = 0;
 };
 
 // Where the game window goes, in pixels of the game screen. Window mode: a captioned window

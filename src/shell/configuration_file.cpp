@@ -4,7 +4,7 @@
 
 #include "messages.h"
 #include "platform/cp932.h"
-#include "resource/host_path.h"
+#include "resource/host_path_confinement.h"
 #include "resource/save_folder.h"
 #include "resource/text_mode.h"
 #include "script/crt.h"
@@ -62,7 +62,8 @@ bool replaceWith(Engine& engine, const std::string& bytes) {
 }  // namespace
 
 std::string configurationPath(Engine& engine) {
-    return resolveHostPath(saveFolder(engine), engine.shell.gameName + ".cfg");
+    const std::string& folder = saveFolder(engine);
+    return confinedHostPath(engine, folder, engine.shell.gameName + ".cfg", Reach::Files).value_or(std::string());
 }
 
 ConfigRead readConfiguration(Engine& engine) {

@@ -17,7 +17,7 @@ enum class ConfigRead {
     Unreadable,    // the file is there but cannot be read: the defaults stay
 };
 
-// The host path of the file.
+// The host path of the file; empty when it would lead outside the save folder (a link).
 std::string configurationPath(Engine& engine);
 
 // Reads the file into the settings; configState becomes 2 with the marker. A file that is there

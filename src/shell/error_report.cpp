@@ -1,6 +1,8 @@
 #include "shell/error_report.h"
 
+#include "shell/box_showing.h"
 #include "shell/error_log.h"
+#include "shell/text_stream.h"
 
 namespace vela {
 
@@ -11,7 +13,11 @@ void warnBox(Engine& engine, std::string_view message, std::string_view title) {
     request.buttons = platform::BoxButtons::Ok;
     request.icon = platform::BoxIcon::Exclamation;
     request.ownedByWindow = engine.shell.windowExists;
-    engine.platform.dialogs().messageBox(request);
+    streamMessageBox(engine, title, message);
+    {
+        BoxShowing showing(engine);
+        engine.platform.dialogs().messageBox(request);
+    }
     logError(engine, title, message);
 }
 
@@ -23,6 +29,7 @@ platform::BoxAnswer showPlainBox(Engine& engine, std::string_view text, std::str
     request.buttons = buttons;
     request.icon = icon;
     request.ownedByWindow = false;
+    streamMessageBox(engine, caption, text);
     return engine.platform.dialogs().messageBox(request);
 }
 

@@ -1,10 +1,11 @@
 #include "shell/game_strings.h"
 
 #include <array>
+#include <optional>
 
 #include "messages.h"
 #include "platform/cp932.h"
-#include "resource/host_path.h"
+#include "resource/host_path_confinement.h"
 #include "shell/error_log.h"
 #include "shell/text_lines.h"
 
@@ -37,7 +38,8 @@ bool isPlainName(std::string_view name) {
 
 void readGameStrings(Engine& engine) {
     ShellState& shell = engine.shell;
-    TextLines file = readTextLines(resolveHostPath(shell.exeFolder, "gamestr.txt"), kGameStringLines);
+    std::optional<std::string> path = confinedHostPath(engine, shell.exeFolder, "gamestr.txt", Reach::Resources);
+    TextLines file = readTextLines(path.value_or(std::string()), kGameStringLines);
     if (file.status == TextLinesStatus::Unreadable) logError(engine, msg(Msg::Information), msg(Msg::GameStringsUnreadable));
     const std::array<std::string*, kGameStringLines> names = {&shell.registryName, &shell.gameName,
                                                               &shell.saveFolderName, &shell.discFolderName};

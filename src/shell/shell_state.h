@@ -3,13 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 
 #include "platform/processor.h"
 #include "script/value.h"
+#include "shell/busy_pump.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/player_settings.h"
+#include "shell/text_stream.h"
 
 namespace vela {
 
@@ -26,9 +29,15 @@ struct ShellState {
     std::string windowTitle = "corvaHDtrial";  // code page 932
     int32_t closeMode = kCloseConfirms;
     bool closeRequested = false;
+    BusyPump busyPump;  // the hand-over of a task that runs without waiting
+    // A box or dialog is up over the full-screen Direct3D screen: painting shows the placeholder.
+    bool boxShowing = false;
     InputState input;
 
     int32_t cpuClockKHz = 33000;  // the processor's clock; this value until measured
+    // The measurement under way since start-up, which cpuClockKHz takes when a script first
+    // asks for it (processor_clock.h).
+    std::future<int32_t> clockMeasurement;
     // Identified at once (a few instructions); the clock is measured at start-up only. Its MMX
     // choice selects the MMX forms of the masked and blended copies.
     platform::ProcessorRecord processor = platform::identifyProcessor();
@@ -59,7 +68,10 @@ struct ShellState {
     bool gdiChosen = false;  // --display gdi: the choice the settings dialog would give
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
     InputReplay replay;   // events played into the window as the run goes
+    TextStream textStream;  // the text shown, for reading tools; off unless asked for
     PlayerSettings playerSettings;  // this game's settings of the player, read at start-up
+    bool startWithoutSettings = false;  // --start: the settings dialog's start button, unseen
+    bool quitInSettings = false;        // the settings dialog was quit: the run ends at once
 };
 
 }  // namespace vela

@@ -1,7 +1,8 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
-//        [--soundfont FILE.sf2] [--disc IMAGE|FOLDER] [--allow-outside-folders] [-cd NAME] [-v N] [-w]
+//        [--soundfont FILE.sf2] [--disc IMAGE|FOLDER] [--start] [--dialog-pictures DIR]
+//        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,9 @@
 #include "platform/cp932.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/png_image.h"
+#include "platform/sdl/sdl_clipboard.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/text_outputs.h"
 #include "shell/input_replay.h"
 #include "shell/startup.h"
 
@@ -27,7 +30,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [--soundfont FILE.sf2] [--disc IMAGE|FOLDER] [--allow-outside-folders] [-cd NAME] [-v N] [-w]\n"
+    "            [--soundfont FILE.sf2] [--disc IMAGE|FOLDER] [--start] [--dialog-pictures DIR]\n"
+    "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -41,9 +45,15 @@ constexpr const char* kUsage =
     "  --trace          print every command a task runs to standard error\n"
     "  --soundfont F    play MIDI music with the SoundFont F (default: the system's General MIDI one)\n"
     "  --disc D         use the disc image (a .cue sheet and its BIN, or .iso) or folder D as the game disc\n"
+    "  --start          start the game without the settings dialog, as if its start button were pressed\n"
+    "  --dialog-pictures DIR  headless: write every dialog and message box as DIR/NN.png\n"
     "  --allow-outside-folders  let the game name files outside its game, save and disc folders\n"
     "                   (for the rare game that needs it: a game folder from a stranger could then\n"
     "                   read or replace any of your files)\n"
+    "  --text-hook T    send every text the game shows as a JSON line to T: - (standard output),\n"
+    "                   a file, or unix:PATH, a local socket that reading tools connect to\n"
+    "  --text-clipboard put each line of the game's text on the desktop's clipboard\n"
+    "  --speak          speak each line of the game's text (through speech-dispatcher)\n"
     "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
 
 struct CommandLine {
@@ -51,6 +61,7 @@ struct CommandLine {
     bool headless = false;
     bool virtualClock = false;
     bool trace = false;
+    bool start = false;
     bool allowOutsideFolders = false;
     long long runMs = -1;
     long long scale = 0;
@@ -60,6 +71,10 @@ struct CommandLine {
     std::string audioOut;    // empty: none
     std::string soundFont;   // empty: the system's
     std::string disc;        // empty: the mounted media
+    std::string textHook;    // empty: none
+    bool textClipboard = false;
+    bool speak = false;
+    std::string dialogPictures;  // empty: none
     std::vector<std::string> gameTokens;
 };
 
@@ -69,6 +84,38 @@ bool parseNumber(std::string_view text, long long& number) {
     std::string copy(text);
     number = std::strtoll(copy.c_str(), &end, 10);
     return end && *end == '\0' && number >= 0;
+}
+
+// A file or socket target of --text-hook named from where the program was started.
+std::string absoluteHookTarget(const std::string& target) {
+    constexpr std::string_view kSocketPrefix = "unix:";
+    if (target.empty() || target == "-") return target;
+    std::error_code error;
+    bool socket = target.starts_with(kSocketPrefix);
+    std::string path = socket ? target.substr(kSocketPrefix.size()) : target;
+    path = std::filesystem::absolute(path, error).string();
+    return socket ? std::string(kSocketPrefix) + path : path;
+}
+
+// The text stream's outputs the command line asks for. A target that cannot be opened stops
+// the start with a message; a clipboard without a window or speech without its service is
+// said and left out, and the game runs on.
+bool openTextOutputs(vela::TextStream& stream, const CommandLine& line, bool hasWindow) {
+    std::string why;
+    if (!line.textHook.empty()) {
+        stream.sink = vela::platform::openLineSink(line.textHook, why);
+        if (!stream.sink) {
+            std::fprintf(stderr, "vela: --text-hook: %s\n", why.c_str());
+            return false;
+        }
+    }
+    if (line.textClipboard && hasWindow) stream.clipboard = vela::platform::openSdlClipboard();
+    if (line.textClipboard && !hasWindow) std::fprintf(stderr, "vela: --text-clipboard needs a window; left out\n");
+    if (line.speak) {
+        stream.speech = vela::platform::openSpeech(why);
+        if (!stream.speech) std::fprintf(stderr, "vela: --speak: %s; the game runs without speech\n", why.c_str());
+    }
+    return true;
 }
 
 // False (with a message) for a malformed command line.
@@ -89,6 +136,11 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             line.virtualClock = true;
         } else if (argument == "--trace") {
             line.trace = true;
+        } else if (argument == "--start") {
+            line.start = true;
+        } else if (argument == "--dialog-pictures") {
+            if (!needsValue("--dialog-pictures")) return false;
+            line.dialogPictures = argv[++i];
         } else if (argument == "--allow-outside-folders") {
             line.allowOutsideFolders = true;
         } else if (argument == "--run-ms") {
@@ -117,6 +169,13 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (argument == "--input") {
             if (!needsValue("--input")) return false;
             line.input = argv[++i];
+        } else if (argument == "--text-hook") {
+            if (!needsValue("--text-hook")) return false;
+            line.textHook = argv[++i];
+        } else if (argument == "--text-clipboard") {
+            line.textClipboard = true;
+        } else if (argument == "--speak") {
+            line.speak = true;
         } else if (argument == "--audio-out") {
             if (!needsValue("--audio-out")) return false;
             line.audioOut = argv[++i];
@@ -216,6 +275,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    line.textHook = absoluteHookTarget(line.textHook);
+    if (!line.dialogPictures.empty()) {
+        line.dialogPictures = std::filesystem::absolute(line.dialogPictures, error).string();
+        if (!std::filesystem::is_directory(line.dialogPictures, error)) {
+            std::fprintf(stderr, "vela: the dialog picture folder '%s' does not exist\n", line.dialogPictures.c_str());
+            return 1;
+        }
+    }
     std::filesystem::current_path(folder, error);
 
     std::unique_ptr<vela::platform::SdlPlatform> window;
@@ -227,7 +294,9 @@ int main(int argc, char** argv) {
     vela::platform::HeadlessOptions options;
     options.virtualClock = line.virtualClock;
     options.audioOut = window ? std::string() : line.audioOut;  // the sound of a window is heard
+    options.dialogPictures = line.dialogPictures;
     vela::platform::HeadlessPlatform headless(options);
+    headless.headlessDialogs().input.assign(replay.dialogInput.begin(), replay.dialogInput.end());
     vela::platform::Platform& platform = window ? static_cast<vela::platform::Platform&>(*window) : headless;
     if (!window && !headless.headlessSound().wavFileWritable()) {
         std::fprintf(stderr, "vela: cannot write the sound file '%s'\n", line.audioOut.c_str());
@@ -239,13 +308,16 @@ int main(int argc, char** argv) {
     engine.shell.exeFolder = folder.string();
     engine.shell.discImage = line.disc;
     engine.shell.trace = line.trace;
+    engine.shell.startWithoutSettings = line.start;
     engine.resource.mayLeaveFolders = line.allowOutsideFolders;
     engine.shell.runMs = line.runMs;
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
     engine.shell.gdiChosen = line.gdi;
+    if (!openTextOutputs(engine.shell.textStream, line, window != nullptr)) return 1;
     int status = vela::runGame(engine, line.gameTokens);
-    if (!line.screenshot.empty()) {
+    // Quitting the settings dialog ends the program at once: there is no screen to write.
+    if (!line.screenshot.empty() && !engine.shell.quitInSettings) {
         std::vector<uint32_t> pixels;
         int32_t width = 0, height = 0;
         platform.display().shownImage(pixels, width, height);

@@ -8,6 +8,7 @@
 #include "scene/screen_update.h"
 #include "script/scheduler.h"
 #include "script/script_loader.h"
+#include "shell/box_showing.h"
 #include "shell/configuration_file.h"
 #include "shell/error_report.h"
 #include "shell/input_devices.h"
@@ -92,10 +93,10 @@ void markWholeScreen(Scene& scene) {
 }
 
 // What the window showed is redrawn: the whole screen, or the placeholder while there is
-// no screen or the run is ending.
+// no screen, the run is ending or a box is up over the full-screen Direct3D screen.
 void paint(Engine& engine) {
     Scene& scene = engine.scene;
-    if (!scene.screen || engine.shell.quitState != 0) {
+    if (!scene.screen || engine.shell.quitState != 0 || engine.shell.boxShowing) {
         engine.platform.display().paintPlaceholder();
         return;
     }
@@ -170,6 +171,7 @@ bool confirmClose(Engine& engine) {
     request.buttons = platform::BoxButtons::OkCancel;
     request.icon = platform::BoxIcon::Question;
     request.ownedByWindow = true;
+    BoxShowing showing(engine);
     return engine.platform.dialogs().messageBox(request) == platform::BoxAnswer::Ok;
 }
 

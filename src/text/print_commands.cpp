@@ -11,6 +11,7 @@
 #include "script/crt.h"
 #include "script/script_error.h"
 #include "shell/error_report.h"
+#include "shell/text_stream.h"
 #include "shell/window_title.h"
 #include "text/draw_text.h"
 #include "text/text_renderers.h"
@@ -106,6 +107,7 @@ void printCommand(Engine& engine, ScriptTask& task, int32_t id) {
         TextRequest request = textRequest(isPrint, arguments);
         request.text = text;
         drawText(engine, *frame, request);
+        streamDrawnText(engine, task, frameNumber, request);
     }
 }
 

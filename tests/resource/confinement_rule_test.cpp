@@ -1,7 +1,6 @@
 // The paths scripts name reach host files only through the confinement: the bare host-path
 // layer is for the few places that join names the game does not choose freely (the save
-// folder below the user's data, the error log, the disc on its medium, the packer's output,
-// "gamestr.txt" and the configuration file, whose names from gamestr.txt must be plain names),
+// folder below the user's data, the error log, the disc on its medium, the packer's output),
 // each of which keeps its result in its place itself.
 #include <gtest/gtest.h>
 
@@ -15,7 +14,6 @@ namespace {
 constexpr const char* kBareHostPathUsers[] = {
     "resource/host_path.cpp",  "resource/host_path_confinement.cpp", "resource/save_folder.cpp",
     "shell/error_log.cpp",     "shell/disc_detection.cpp",           "tools/pack_tool.cpp",
-    "shell/game_strings.cpp",  "shell/configuration_file.cpp",
 };
 
 TEST(ConfinementRule, OnlyThePlacesThatKeepTheirPathsInsideUseTheBareHostPathLayer) {

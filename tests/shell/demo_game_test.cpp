@@ -190,6 +190,21 @@ TEST(DemoGame, TheTransitionsShowTheExpectedPictures) {
     }
 }
 
+// The text piece after the font dialog chose the Gothic face.
+TEST(DemoGame, TheTextPieceDrawsWithTheFaceChosenInTheFontDialog) { expectLastScreen("demo-font-choice"); }
+
+// Quitting the settings dialog ends the run at once: no script runs.
+TEST(DemoGame, QuittingTheSettingsDialogEndsTheRunBeforeTheGame) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-quit-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << "0 dialog key escape\n";
+    fs::path shot = fs::temp_directory_path() / ("vela-demo-quit-" + std::to_string(std::random_device{}()) + ".png");
+    DemoRun run("--headless --virtual-clock --trace --input \"" + input.string() + "\" --screenshot \"" + shot.string() + "\"");
+    fs::remove(input);
+    EXPECT_EQ(run.status, 0) << run.output();
+    EXPECT_EQ(run.output().find("trace:"), std::string::npos) << run.output();
+    EXPECT_FALSE(fs::exists(shot));
+}
+
 // Tab puts the pointer on the yellow button, where a press paints without a move; the close
 // button, which the title takes over, leaves with the report instead of asking to end the game.
 // The demo played headless by a replayed player whose input file holds `events`.
@@ -208,6 +223,16 @@ TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
     EXPECT_NE(shown.find("the title: stripes painted: 1;"), std::string::npos) << shown;
     EXPECT_NE(shown.find("left by the close button: 1"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("を終了します"), std::string::npos) << shown;
+}
+
+// B holds the game in a count that never waits; with none to press the close button, it
+// runs its ten seconds and the title goes on.
+TEST(DemoGame, BCountsWithoutWaitingAndTheTitleGoesOn) {
+    std::unique_ptr<DemoRun> run = playWithEvents("1500 key b press\n20000 key escape press\n");
+    EXPECT_EQ(run->status, 0) << run->output();
+    std::string shown = run->output();
+    EXPECT_NE(shown.find(" turns without waiting, ended by the close button: 0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("the title: stripes painted: 0;"), std::string::npos) << shown;
 }
 
 // M opens the manual: the box names it, and a run without a window opens nothing.

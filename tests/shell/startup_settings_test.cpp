@@ -74,6 +74,16 @@ TEST(GameStrings, AFileThatCannotBeReadKeepsTheDefaultsAndNeverWaits) {
               std::string::npos);
 }
 
+TEST(GameStrings, ALinkOutOfTheGameFolderIsNotFollowed) {
+    ScriptHarness h;
+    writeFile(h.gameFolder.parent_path() / (h.gameFolder.filename().string() + "-outside.txt"), "Key\nGame\nSaves\n");
+    fs::create_symlink(h.gameFolder.parent_path() / (h.gameFolder.filename().string() + "-outside.txt"),
+                       h.gameFolder / "gamestr.txt");
+    readGameStrings(h.engine);
+    EXPECT_EQ(h.engine.shell.saveFolderName, "VELA");
+    fs::remove(h.gameFolder.parent_path() / (h.gameFolder.filename().string() + "-outside.txt"));
+}
+
 TEST(GameStrings, TheSaveFolderAndTheConfigurationFollowTheGameStrings) {
     ScriptHarness h;
     writeFile(h.gameFolder / "gamestr.txt", "MyKey\nMyGame\nMySaves\nMyDisc\n");
