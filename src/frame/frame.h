@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/gpu_scene.h"
+
 namespace vela {
 
 // The creation mode that keeps a picture's own format (its depth; for 32 bits an alpha
@@ -34,6 +36,9 @@ struct Frame {
     std::array<uint32_t, 256> palette{};
     int32_t changed = 0;   // 1 when the pixels changed since the display last took them
     int32_t kind = 0;      // 0 memory image only; 2 also mirrored in a display texture
+    // The Direct3D back end's texture of the frame (none until first shown) and its size.
+    std::unique_ptr<platform::GpuTexture> texture;
+    int32_t texWidth = 0, texHeight = 0;
     int32_t hasAlpha = 0;  // 1 when the top byte of every 32-bit pixel is an alpha value
     // Background picture loads into this frame not yet finished; busy while not 0. Raised
     // on the script thread, lowered by the loader thread when its writes are done.

@@ -65,7 +65,7 @@ std::unique_ptr<Frame> createFrame(int32_t width, int32_t height, int32_t depth,
     frame->height = height;
     frame->depth = depth;
     frame->hasAlpha = mode == kModeImage && depth == 32 ? 1 : 0;
-    frame->kind = 0;  // no display back end mirrors frames in textures
+    frame->kind = 0;  // a script's frame may become a texture's mirror (createFrameForScript)
     for (uint32_t index = 0; index < frame->palette.size(); ++index) frame->palette[index] = index * 0x010101u;
     allocatePixels(*frame);
     if (!frame->block) return fail(FrameRefusal::OutOfMemory);
@@ -74,6 +74,7 @@ std::unique_ptr<Frame> createFrame(int32_t width, int32_t height, int32_t depth,
 }
 
 void releasePixels(Frame& frame) {
+    frame.texture.reset();
     frame.block.reset();
     frame.pixels = nullptr;
     frame.firstRow = nullptr;
@@ -134,6 +135,11 @@ int32_t createFrameForScript(Engine& engine, ScriptTask& task, int32_t width, in
     if (!frame) {
         scriptError(engine, task, label, formatText(msg(Msg::FrameSizeRefused), width, height, depth));
         return -1;
+    }
+    // Under the Direct3D back end every frame in the screen format, and every picture of
+    // 24 bits or more, is mirrored in a texture.
+    if (backEnd(engine.scene.display) == BackEnd::Direct3D && (mode != kModeImage || frame->depth >= 24)) {
+        frame->kind = 2;
     }
     engine.frames.frameTable[static_cast<size_t>(number)] = std::move(frame);
     return number;

@@ -2,6 +2,7 @@
 
 #include "scene/frame_changed.h"
 #include "scene/scene_composition.h"
+#include "scene/scene_rendering.h"
 #include "shell/clock.h"
 
 namespace vela {
@@ -26,6 +27,14 @@ void updateScreen(Engine& engine, const ScreenPresenter& presenter) {
     if (!scene.screen) return;
     clampDirtyBox(scene.dirtyBox, scene.screen->width, scene.screen->height);
     if (engine.shell.quitState != 0 || !scene.sceneChanged) return;
+    if (backEnd(scene.display) == BackEnd::Direct3D && scene.display.gpu) {
+        // The GPU draws the whole scene; the dirty box only decides whether it is drawn.
+        bool changed = scene.dirtyBox.minX <= scene.dirtyBox.maxX && scene.dirtyBox.minY <= scene.dirtyBox.maxY;
+        scene.dirtyBox = DirtyBox{};
+        scene.sceneChanged = false;
+        if (changed) renderScene(engine);
+        return;
+    }
     float seconds = static_cast<float>(clockMs(engine) / kMillisecondsPerSecond);
     if (!composeScreen(engine, seconds)) return;
     presentScreen(scene, presenter);

@@ -1,7 +1,7 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
-//        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
-//        [--soundfont FILE.sf2] [--disc IMAGE|FOLDER] [--start] [--dialog-pictures DIR]
+//        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw|direct3d] [--trace]
+//        [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]
 //        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
@@ -29,8 +29,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
-    "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [--soundfont FILE.sf2] [--disc IMAGE|FOLDER] [--start] [--dialog-pictures DIR]\n"
+    "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw|direct3d] [--trace]\n"
+    "            [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]\n"
     "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
@@ -41,12 +41,13 @@ constexpr const char* kUsage =
     "  --input F        play the timed mouse and key events of the file F into the window\n"
     "  --audio-out F    headless: write the sound the game plays to the WAV file F\n"
     "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
-    "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
+    "  --display B      show the screen through the GDI, DirectDraw or Direct3D back end (GPU-drawn\n"
+    "                   sprites); default: the game's configuration, else directdraw\n"
     "  --trace          print every command a task runs to standard error\n"
-    "  --soundfont F    play MIDI music with the SoundFont F (default: the system's General MIDI one)\n"
-    "  --disc D         use the disc image (a .cue sheet and its BIN, or .iso) or folder D as the game disc\n"
     "  --start          start the game without the settings dialog, as if its start button were pressed\n"
     "  --dialog-pictures DIR  headless: write every dialog and message box as DIR/NN.png\n"
+    "  --soundfont F    play MIDI music with the SoundFont F (default: the system's General MIDI one)\n"
+    "  --disc D         use the disc image (a .cue sheet and its BIN, or .iso) or folder D as the game disc\n"
     "  --allow-outside-folders  let the game name files outside its game, save and disc folders\n"
     "                   (for the rare game that needs it: a game folder from a stranger could then\n"
     "                   read or replace any of your files)\n"
@@ -66,15 +67,17 @@ struct CommandLine {
     long long runMs = -1;
     long long scale = 0;
     bool gdi = false;
+    bool directDraw = false;
+    bool direct3D = false;
     std::string screenshot;  // empty: none
     std::string input;       // empty: none
     std::string audioOut;    // empty: none
-    std::string soundFont;   // empty: the system's
-    std::string disc;        // empty: the mounted media
     std::string textHook;    // empty: none
     bool textClipboard = false;
     bool speak = false;
     std::string dialogPictures;  // empty: none
+    std::string soundFont;   // empty: the system's
+    std::string disc;        // empty: the mounted media
     std::vector<std::string> gameTokens;
 };
 
@@ -158,11 +161,13 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (argument == "--display") {
             if (!needsValue("--display")) return false;
             std::string_view backEnd = argv[++i];
-            if (backEnd != "gdi" && backEnd != "directdraw") {
-                std::fprintf(stderr, "vela: --display takes gdi or directdraw, not '%s'\n", argv[i]);
+            if (backEnd != "gdi" && backEnd != "directdraw" && backEnd != "direct3d") {
+                std::fprintf(stderr, "vela: --display takes gdi, directdraw or direct3d, not '%s'\n", argv[i]);
                 return false;
             }
             line.gdi = backEnd == "gdi";
+            line.directDraw = backEnd == "directdraw";
+            line.direct3D = backEnd == "direct3d";
         } else if (argument == "--screenshot") {
             if (!needsValue("--screenshot")) return false;
             line.screenshot = argv[++i];
@@ -261,6 +266,14 @@ int main(int argc, char** argv) {
     // Named from where the program was started, before the game folder becomes the current one.
     if (!line.screenshot.empty()) line.screenshot = std::filesystem::absolute(line.screenshot, error).string();
     if (!line.audioOut.empty()) line.audioOut = std::filesystem::absolute(line.audioOut, error).string();
+    line.textHook = absoluteHookTarget(line.textHook);
+    if (!line.dialogPictures.empty()) {
+        line.dialogPictures = std::filesystem::absolute(line.dialogPictures, error).string();
+        if (!std::filesystem::is_directory(line.dialogPictures, error)) {
+            std::fprintf(stderr, "vela: the dialog picture folder '%s' does not exist\n", line.dialogPictures.c_str());
+            return 1;
+        }
+    }
     if (!line.soundFont.empty()) {
         line.soundFont = std::filesystem::absolute(line.soundFont, error).string();
         if (!std::filesystem::is_regular_file(line.soundFont, error)) {
@@ -272,14 +285,6 @@ int main(int argc, char** argv) {
         line.disc = std::filesystem::absolute(line.disc, error).string();
         if (!std::filesystem::exists(line.disc, error)) {
             std::fprintf(stderr, "vela: the disc '%s' does not exist\n", line.disc.c_str());
-            return 1;
-        }
-    }
-    line.textHook = absoluteHookTarget(line.textHook);
-    if (!line.dialogPictures.empty()) {
-        line.dialogPictures = std::filesystem::absolute(line.dialogPictures, error).string();
-        if (!std::filesystem::is_directory(line.dialogPictures, error)) {
-            std::fprintf(stderr, "vela: the dialog picture folder '%s' does not exist\n", line.dialogPictures.c_str());
             return 1;
         }
     }
@@ -314,6 +319,8 @@ int main(int argc, char** argv) {
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
     engine.shell.gdiChosen = line.gdi;
+    engine.shell.directDrawChosen = line.directDraw;
+    engine.shell.direct3DChosen = line.direct3D;
     if (!openTextOutputs(engine.shell.textStream, line, window != nullptr)) return 1;
     int status = vela::runGame(engine, line.gameTokens);
     // Quitting the settings dialog ends the program at once: there is no screen to write.

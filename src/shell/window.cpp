@@ -3,6 +3,7 @@
 #include "frame/frame_store.h"
 #include "messages.h"
 #include "platform/virtual_keys.h"
+#include "scene/scene_rendering.h"
 #include "scene/screen_modes.h"
 #include "scene/screen_presentation.h"
 #include "scene/screen_update.h"
@@ -188,6 +189,7 @@ void releaseEverything(Engine& engine) {
     engine.shell.quitState = 2;
     midiClose(engine);
     cdStop(engine);
+    releaseDisplay(engine);
     releaseSurfaces(engine);
     destroyAllTasks(engine);
     destroyAllFrames(engine);
