@@ -194,8 +194,7 @@ enum class Msg {
     WavNoFormatChunk,
     WavNoDataChunk,
     WavChunkOutside,
-    FeatureNotBuilt,
-    FeatureMovie,
+    MoviePlayback,
 
     // text
     TextFontFallback,

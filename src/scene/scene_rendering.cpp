@@ -119,7 +119,7 @@ bool renderScene(Engine& engine) {
     });
     if (!drawn && !device.lost()) return false;
     if (drawn && device.endScene(display.backBuffer)) {
-        // A shown movie will leave its rectangle out here, presenting the four strips around it.
+        // A shown movie's picture lies over this in the display, as over every presentation.
         engine.platform.display().present(display.backBuffer.data(), width, height,
                                           platform::ScreenRect{0, 0, width - 1, height - 1});
         return true;

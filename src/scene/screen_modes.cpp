@@ -8,6 +8,7 @@
 #include "scene/scene_rendering.h"
 #include "shell/error_report.h"
 #include "shell/window.h"
+#include "sound/movie_player.h"
 
 namespace vela {
 
@@ -169,6 +170,7 @@ platform::WindowPlacement windowRect(Engine& engine) {
 
 void fitWindow(Engine& engine) {
     if (engine.shell.windowExists) engine.platform.window().place(windowRect(engine));
+    placeMovie(engine);  // a shown movie follows the window
 }
 
 void recentre(Engine& engine) {

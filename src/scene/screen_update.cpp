@@ -4,6 +4,7 @@
 #include "scene/scene_composition.h"
 #include "scene/scene_rendering.h"
 #include "shell/clock.h"
+#include "sound/movie_player.h"
 
 namespace vela {
 
@@ -22,8 +23,8 @@ void presentScreen(Scene& scene, const ScreenPresenter& presenter) {
 
 void updateScreen(Engine& engine, const ScreenPresenter& presenter) {
     Scene& scene = engine.scene;
-    // Movies, which suspend the update while their rectangle is off to the left, are not
-    // in this version.
+    // A movie centred at its natural size suspends the update while it is shown.
+    if (movieShown(engine) && engine.sound.movie.movieRect.x < 0) return;
     if (!scene.screen) return;
     clampDirtyBox(scene.dirtyBox, scene.screen->width, scene.screen->height);
     if (engine.shell.quitState != 0 || !scene.sceneChanged) return;

@@ -12,6 +12,7 @@
 #include "shell/input_devices.h"
 #include "shell/text_stream.h"
 #include "shell/window.h"
+#include "sound/movie_player.h"
 
 namespace vela {
 
@@ -32,6 +33,7 @@ void sleepUntilDue(Engine& engine, int32_t wake, int32_t start) {
     if (engine.shell.runMs >= 0) idle = std::min<int64_t>(idle, engine.shell.runMs - elapsed);
     int64_t replayDue = nextReplayMs(engine.shell.replay);
     if (replayDue >= 0) idle = std::min<int64_t>(idle, replayDue - elapsed);
+    if (int32_t movieDue = movieWakeMs(engine); movieDue >= 0) idle = std::min<int64_t>(idle, movieDue);
     if (idle > 0) engine.platform.clock().sleepMs(static_cast<int32_t>(idle));
 }
 
@@ -66,6 +68,7 @@ void mainLoop(Engine& engine) {
         reportFinishedLoads(engine);  // pictures loaded in the background reach the sprites showing them
         textStreamTick(engine);
         if (engine.scene.screen) updateScreen(engine, displayPresenter(engine));
+        showDueMovieFrame(engine);
         if (tasks[0]) sleepUntilDue(engine, tasks[0]->wake, start);
         readPointer(engine);
         deliverDueReplay(shell.replay, engine.platform.events(), clockDifference(clockMs(engine), start));

@@ -16,6 +16,7 @@
 #include "sound/cd_playback.h"
 #include "sound/media_notifications.h"
 #include "sound/midi_playback.h"
+#include "sound/movie_player.h"
 #include "sound/sound_device_setup.h"
 
 namespace vela {
@@ -94,7 +95,8 @@ void markWholeScreen(Scene& scene) {
 }
 
 // What the window showed is redrawn: the whole screen, or the placeholder while there is
-// no screen, the run is ending or a box is up over the full-screen Direct3D screen.
+// no screen, the run is ending or a box is up over the full-screen Direct3D screen. A shown
+// movie lies over the screen and is placed again.
 void paint(Engine& engine) {
     Scene& scene = engine.scene;
     if (!scene.screen || engine.shell.quitState != 0 || engine.shell.boxShowing) {
@@ -105,12 +107,17 @@ void paint(Engine& engine) {
     scene.sceneChanged = true;
     if (scene.display.screenMode == kFullScreen) engine.platform.display().clear();
     updateScreen(engine, displayPresenter(engine));
-    markWholeScreen(scene);
+    if (movieShown(engine)) {
+        placeMovie(engine);
+    } else {
+        markWholeScreen(scene);
+    }
 }
 
-// Alt+Enter: back to window mode from full screen, else full screen through a maximised window.
+// Alt+Enter: back to window mode from full screen, else full screen through a maximised
+// window; nothing while a movie is shown.
 void handleSystemKey(Engine& engine, uint8_t virtualKey) {
-    if (virtualKey != vk::Return) return;
+    if (virtualKey != vk::Return || movieShown(engine)) return;
     if (engine.scene.display.screenMode == kFullScreen) {
         setScreenMode(engine, kWindowModeScreen);
     } else {
@@ -145,9 +152,16 @@ void windowProcedure(Engine& engine, const platform::Event& event) {
         case platform::EventKind::CompositionChanged: input.compositionActive = event.compositionLength > 0; break;
         case platform::EventKind::FocusGained: handleFocusGained(engine); break;
         case platform::EventKind::FocusLost: handleFocusLost(input); break;
-        case platform::EventKind::Minimized: handleMinimized(engine); break;
-        case platform::EventKind::Restored: showNormalState(engine); break;
-        case platform::EventKind::Maximized: handleMaximized(engine); break;
+        // While a movie is shown the window's size requests are ignored.
+        case platform::EventKind::Minimized:
+            if (!movieShown(engine)) handleMinimized(engine);
+            break;
+        case platform::EventKind::Restored:
+            if (!movieShown(engine)) showNormalState(engine);
+            break;
+        case platform::EventKind::Maximized:
+            if (!movieShown(engine)) handleMaximized(engine);
+            break;
         case platform::EventKind::Exposed: paint(engine); break;
     }
 }
