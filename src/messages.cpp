@@ -67,6 +67,8 @@ constexpr MessageText kMessages[] = {
     {Msg::NoVariableName, "変数名がありません"},
     {Msg::ArrayTooLarge, "配列が大きすぎます(要素数:%lld)"},
     {Msg::PoolTooLarge, "変数の最大数が大きすぎます(%d)"},
+    {Msg::OutOfMemory, "メモリが足りません（%sに%lldバイト、上限%lldMiB）"},
+    {Msg::MemoryExhausted, "メモリが足りなくなったので、ゲームを終了します"},
     {Msg::ArgumentNotNumber, "引数が数値ではありません"},
     {Msg::ArgumentNotInteger, "引数が整数になっていません"},
     {Msg::ArgumentNotString, "引数が文字列になっていません"},

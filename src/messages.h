@@ -62,6 +62,8 @@ enum class Msg {
     NoVariableName,
     ArrayTooLarge,
     PoolTooLarge,
+    OutOfMemory,
+    MemoryExhausted,
     // string and utility commands
     ArgumentNotNumber,
     ArgumentNotInteger,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "memory_budget.h"
 #include "platform/gpu_scene.h"
 
 namespace vela {
@@ -28,6 +29,7 @@ constexpr size_t kPixelAlignment = 16;
 struct Frame {
     uint8_t* pixels = nullptr;         // first pixel byte, kPixelAlignment-aligned in block
     std::unique_ptr<uint8_t[]> block;  // the memory that holds the pixel array
+    MemoryHold pixelsHeld;             // the block, counted against the engine's budget
     int32_t width = 0;
     int32_t height = 0;
     int32_t depth = 32;  // bits per pixel; the pixel operations handle 32 and 8

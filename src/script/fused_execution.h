@@ -126,7 +126,7 @@ namespace fused {
     // a used cell for the new one, which leaves the pool the same.
     if (old) {
         if (old->type == VT_STRING) [[unlikely]] {
-            freeString(old->string);
+            freeString(pool.budget, old->string);
             old->string = nullptr;
         }
     } else {

@@ -2,7 +2,8 @@
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw|direct3d] [--trace]
 //        [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]
-//        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]
+//        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [--memory-budget MB]
+//        [-cd NAME] [-v N] [-w]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "platform/png_image.h"
 #include "platform/sdl/sdl_clipboard.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/stop_signals.h"
 #include "platform/text_outputs.h"
 #include "shell/input_replay.h"
 #include "shell/startup.h"
@@ -31,7 +33,8 @@ constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw|direct3d] [--trace]\n"
     "            [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]\n"
-    "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]\n"
+    "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak]\n"
+    "            [--memory-budget MB] [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -55,7 +58,10 @@ constexpr const char* kUsage =
     "                   a file, or unix:PATH, a local socket that reading tools connect to\n"
     "  --text-clipboard put each line of the game's text on the desktop's clipboard\n"
     "  --speak          speak each line of the game's text (through speech-dispatcher)\n"
+    "  --memory-budget MB  the most memory the game may make the engine hold (default 2048 MiB)\n"
     "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
+
+constexpr long long kMaxMemoryBudgetMb = 1LL << 30;  // a petabyte: any machine's memory
 
 struct CommandLine {
     std::string gameFolder = ".";
@@ -66,6 +72,7 @@ struct CommandLine {
     bool allowOutsideFolders = false;
     long long runMs = -1;
     long long scale = 0;
+    long long memoryBudgetMb = vela::kDefaultMemoryBudget >> 20;
     bool gdi = false;
     bool directDraw = false;
     bool direct3D = false;
@@ -156,6 +163,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             if (!needsValue("--scale")) return false;
             if (!parseNumber(argv[++i], line.scale) || line.scale < 1 || line.scale > 16) {
                 std::fprintf(stderr, "vela: --scale takes a whole factor from 1 to 16, not '%s'\n", argv[i]);
+                return false;
+            }
+        } else if (argument == "--memory-budget") {
+            if (!needsValue("--memory-budget")) return false;
+            if (!parseNumber(argv[++i], line.memoryBudgetMb) || line.memoryBudgetMb < 1 ||
+                line.memoryBudgetMb > kMaxMemoryBudgetMb) {
+                std::fprintf(stderr, "vela: --memory-budget takes a whole number of MiB from 1 to %lld, not '%s'\n",
+                             kMaxMemoryBudgetMb, argv[i]);
                 return false;
             }
         } else if (argument == "--display") {
@@ -309,6 +324,7 @@ int main(int argc, char** argv) {
     }
 
     platform.midi().setSoundFont(line.soundFont);
+    vela::platform::installStopSignals();  // SIGTERM, SIGHUP and a second Ctrl+C end the game normally
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
     engine.shell.discImage = line.disc;
@@ -316,6 +332,7 @@ int main(int argc, char** argv) {
     engine.shell.startWithoutSettings = line.start;
     engine.resource.mayLeaveFolders = line.allowOutsideFolders;
     engine.shell.runMs = line.runMs;
+    engine.memory.limit = line.memoryBudgetMb << 20;
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
     engine.shell.gdiChosen = line.gdi;

@@ -2,6 +2,7 @@
 
 #include "frame/frame_store.h"
 #include "messages.h"
+#include "platform/stop_signals.h"
 #include "platform/virtual_keys.h"
 #include "scene/scene_rendering.h"
 #include "scene/screen_modes.h"
@@ -169,6 +170,17 @@ void windowProcedure(Engine& engine, const platform::Event& event) {
 }  // namespace
 
 void pumpMessages(Engine& engine) {
+    // A stop signal is read here, so that it reaches every place that pumps: the main loop,
+    // the waits, and a task that runs long without waiting.
+    switch (platform::takeStopRequest()) {
+        case platform::StopRequest::End: destroyMainWindow(engine); return;
+        case platform::StopRequest::Close:
+            // A game that handles the close button itself is asked; the confirmation box is
+            // not shown, as it would hold the pump (and so the second Ctrl+C) until answered.
+            if (engine.shell.closeMode == kCloseRaisesRequest) engine.shell.closeRequested = true;
+            break;
+        case platform::StopRequest::None: break;
+    }
     platform::Event event;
     while (engine.platform.events().poll(event)) windowProcedure(engine, event);
     deliverMediaNotifications(engine);
@@ -176,6 +188,7 @@ void pumpMessages(Engine& engine) {
     if (engine.platform.singleInstance().raiseRequested() && engine.shell.windowExists) {
         engine.platform.window().raise();
     }
+    deliverReports(engine);  // what other threads posted, as posted window messages
 }
 
 bool confirmClose(Engine& engine) {
@@ -207,6 +220,7 @@ void releaseEverything(Engine& engine) {
     releaseSurfaces(engine);
     destroyAllTasks(engine);
     destroyAllFrames(engine);
+    deliverReports(engine);  // what the last background loads told: logged, the window being gone
     clearTable(engine.script.records, engine.script.pool, engine.script.globals);
     engine.scene.screen.reset();
     releaseSoundSlots(engine);
