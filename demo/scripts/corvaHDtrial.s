@@ -646,13 +646,13 @@ worker_done:
         var sky
         int 6               ; x
         int 192             ; y
-        int 12              ; pitch: letters and digits advance half of it
-        int 12              ; height
+        int 10              ; pitch: letters and digits advance half of it
+        int 11              ; height
         int 0xFFFFFF        ; colour
         int 0x102060        ; outline colour
         int -1              ; background: the picture itself
         int 0xEAE00400      ; the one-pixel outline
-        str "1 fade 2 zoom 3 turn 4 text 5 sound 6 effects"
+        str "1 fade 2 zoom 3 turn 4 text 5 sound 6 effects 7 music 8 movie"
         cmd print2
 
 ; The screen: the sky as the bottom sprite, and the emblem once more as a sprite above it,

@@ -193,8 +193,12 @@ TEST_F(SdlWindow, TheWindowClassIsTheDesktopEntrys) {
     ASSERT_FALSE(windowClass.empty());
     if (std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "xdotool is not installed";
     sdl->window().place(WindowPlacement{0, 0, kWidth, kHeight, false});
-    std::string command = "xdotool search --class '^" + windowClass + "$' > /dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "no window of class " << windowClass;
+    // The search walks every window of the display, and other tests' windows may go while it
+    // does (the X server then refuses it): a few tries tell that from a missing class.
+    std::string command = "xdotool search --class '^" + windowClass + "$' > /dev/null 2>&1";
+    bool found = false;
+    for (int attempt = 0; attempt < 5 && !found; ++attempt) found = std::system(command.c_str()) == 0;
+    EXPECT_TRUE(found) << "no window of class " << windowClass;
 }
 
 }  // namespace
