@@ -9,6 +9,7 @@
 #include "shell/clock.h"
 #include "shell/configuration_file.h"
 #include "shell/input_devices.h"
+#include "shell/input_recording.h"
 #include "shell/text_stream.h"
 #include "shell/window.h"
 
@@ -39,6 +40,7 @@ void readPointer(Engine& engine) {
     if (!shell.windowExists || nextReplayMs(shell.replay) >= 0) return;
     int32_t x = 0, y = 0;
     if (!engine.platform.cursor().position(x, y)) return;
+    if (x != shell.input.mouseX || y != shell.input.mouseY) recordEvent(engine, platform::mouseMoveEvent(x, y));
     shell.input.mouseX = x;
     shell.input.mouseY = y;
 }
@@ -49,6 +51,7 @@ void mainLoop(Engine& engine) {
     ShellState& shell = engine.shell;
     auto& tasks = engine.script.tasks;
     const int32_t start = clockMs(engine);
+    startInputRecording(shell.recording, start);
     pumpMessages(engine);
     while (shell.quitState <= 0) {
         refreshButtons(shell.input);
@@ -63,6 +66,7 @@ void mainLoop(Engine& engine) {
         textStreamTick(engine);
         if (engine.scene.screen) updateScreen(engine, displayPresenter(engine));
         if (tasks[0]) sleepUntilDue(engine, tasks[0]->wake, start);
+        takeDueScreenshots(shell.screenshotsAt, engine.platform.display(), clockDifference(clockMs(engine), start));
         readPointer(engine);
         deliverDueReplay(shell.replay, engine.platform.events(), clockDifference(clockMs(engine), start));
         pumpMessages(engine);

@@ -2,6 +2,7 @@
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
 //        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]
+//        [--record FILE] [--screenshot-at MS:FILE.png]...
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +18,14 @@
 #include "engine.h"
 #include "platform/cp932.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/png_image.h"
 #include "platform/sdl/sdl_clipboard.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/text_outputs.h"
+#include "shell/input_recording.h"
 #include "shell/input_replay.h"
+#include "shell/screenshot_file.h"
 #include "shell/startup.h"
+#include "shell/timed_screenshots.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
     "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak]\n"
-    "            [-cd NAME] [-v N] [-w]\n"
+    "            [--record FILE] [--screenshot-at MS:FILE.png]... [-cd NAME] [-v N] [-w]\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -49,6 +52,9 @@ constexpr const char* kUsage =
     "                   a file, or unix:PATH, a local socket that reading tools connect to\n"
     "  --text-clipboard put each line of the game's text on the desktop's clipboard\n"
     "  --speak          speak each line of the game's text (through speech-dispatcher)\n"
+    "  --record F       write the player's mouse and key events to the file F, in the form --input plays\n"
+    "  --screenshot-at MS:F  write the screen to the PNG file F when the clock reaches MS milliseconds\n"
+    "                   from the start of the game (may be given several times)\n"
     "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
 
 struct CommandLine {
@@ -66,6 +72,8 @@ struct CommandLine {
     std::string textHook;    // empty: none
     bool textClipboard = false;
     bool speak = false;
+    std::string record;  // empty: none
+    vela::TimedScreenshots screenshotsAt;
     std::vector<std::string> gameTokens;
 };
 
@@ -162,6 +170,18 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             line.textClipboard = true;
         } else if (argument == "--speak") {
             line.speak = true;
+        } else if (argument == "--record") {
+            if (!needsValue("--record")) return false;
+            line.record = argv[++i];
+        } else if (argument == "--screenshot-at") {
+            if (!needsValue("--screenshot-at")) return false;
+            vela::TimedScreenshot shot;
+            std::string why;
+            if (!vela::parseScreenshotAt(argv[++i], shot, why)) {
+                std::fprintf(stderr, "vela: %s\n", why.c_str());
+                return false;
+            }
+            vela::scheduleScreenshot(line.screenshotsAt, std::move(shot));
         } else if (argument == "--audio-out") {
             if (!needsValue("--audio-out")) return false;
             line.audioOut = argv[++i];
@@ -196,28 +216,6 @@ bool loadReplay(const std::string& path, vela::InputReplay& replay) {
     return true;
 }
 
-// Writes the picture (0x00RRGGBB, top row first) as a PNG; false with a message.
-bool writeScreenshot(const std::vector<uint32_t>& pixels, int32_t width, int32_t height, const std::string& path) {
-    if (pixels.empty()) {
-        std::fprintf(stderr, "vela: the game showed no screen; no screenshot written to '%s'\n", path.c_str());
-        return false;
-    }
-    vela::platform::RgbaImage image{width, height, {}};
-    image.rgba.reserve(pixels.size() * 4);
-    for (uint32_t pixel : pixels) {
-        image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
-                                             static_cast<uint8_t>(pixel), 0xFF});
-    }
-    vela::platform::PngWriteResult png = vela::platform::writePng(image, vela::platform::kPngDefaultCompression);
-    std::ofstream file(path, std::ios::binary);
-    if (png.ok) file.write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
-    if (!png.ok || !file.flush()) {
-        std::fprintf(stderr, "vela: cannot write the screenshot '%s'\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,6 +240,14 @@ int main(int argc, char** argv) {
     if (!line.screenshot.empty()) line.screenshot = std::filesystem::absolute(line.screenshot, error).string();
     if (!line.audioOut.empty()) line.audioOut = std::filesystem::absolute(line.audioOut, error).string();
     line.textHook = absoluteHookTarget(line.textHook);
+    if (!line.record.empty()) line.record = std::filesystem::absolute(line.record, error).string();
+    for (vela::TimedScreenshot& shot : line.screenshotsAt.shots) {
+        shot.path = std::filesystem::absolute(shot.path, error).string();
+        if (!std::filesystem::is_directory(std::filesystem::path(shot.path).parent_path(), error)) {
+            std::fprintf(stderr, "vela: --screenshot-at: the folder of '%s' does not exist\n", shot.path.c_str());
+            return 1;
+        }
+    }
     std::filesystem::current_path(folder, error);
 
     std::unique_ptr<vela::platform::SdlPlatform> window;
@@ -269,12 +275,19 @@ int main(int argc, char** argv) {
     engine.shell.measureProcessorClock = !line.virtualClock;
     engine.shell.gdiChosen = line.gdi;
     if (!openTextOutputs(engine.shell.textStream, line, window != nullptr)) return 1;
+    std::string why;
+    if (!line.record.empty() && !vela::openInputRecording(engine.shell.recording, line.record, why)) {
+        std::fprintf(stderr, "vela: --record: %s\n", why.c_str());
+        return 1;
+    }
+    engine.shell.screenshotsAt = std::move(line.screenshotsAt);
     int status = vela::runGame(engine, line.gameTokens);
     if (!line.screenshot.empty()) {
         std::vector<uint32_t> pixels;
         int32_t width = 0, height = 0;
         platform.display().shownImage(pixels, width, height);
-        if (!writeScreenshot(pixels, width, height, line.screenshot) && status == 0) status = 1;
+        if (!vela::writeScreenshot(pixels, width, height, line.screenshot) && status == 0) status = 1;
     }
+    if (!vela::everyScreenshotWritten(engine.shell.screenshotsAt) && status == 0) status = 1;
     return status;
 }

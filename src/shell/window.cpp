@@ -11,6 +11,7 @@
 #include "shell/configuration_file.h"
 #include "shell/error_report.h"
 #include "shell/input_devices.h"
+#include "shell/input_recording.h"
 #include "sound/sound_device_setup.h"
 
 namespace vela {
@@ -151,7 +152,10 @@ void windowProcedure(Engine& engine, const platform::Event& event) {
 
 void pumpMessages(Engine& engine) {
     platform::Event event;
-    while (engine.platform.events().poll(event)) windowProcedure(engine, event);
+    while (engine.platform.events().poll(event)) {
+        recordEvent(engine, event);  // what the game takes, as it takes it
+        windowProcedure(engine, event);
+    }
     // Another copy of the program was started and asks this one to come to the front.
     if (engine.platform.singleInstance().raiseRequested() && engine.shell.windowExists) {
         engine.platform.window().raise();
