@@ -12,6 +12,7 @@
 #include "platform/cp932.h"
 #include "platform/png_image.h"
 #include "test_files.h"
+#include "tools/assembler.h"
 
 using vela::platform::cp932ToUtf8;
 
@@ -343,6 +344,39 @@ TEST(DemoGame, APlayRecordedInTheWindowReplaysHeadlessToTheSameScreen) {
                                  &replay.image.rgba[y * rowBytes]);
     }
     EXPECT_EQ(differing, 0) << "rows differ between the window's play and its replay";
+}
+
+// Each line of the game's text goes to the desktop's clipboard, where reading tools watch for
+// it: a game that prints one line and waits in short steps (the line is complete once no
+// piece joins it for a while), with xclip reading the clipboard meanwhile.
+TEST(DemoGame, TheClipboardGetsTheLineTheGamePrints) {
+    std::string missing = missingForDesktopTests("xclip");
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    DemoRun run("--headless --virtual-clock --run-ms 0");
+    vela::tools::AssemblyResult game = vela::tools::assemble(
+        "var f\nint 320\nint 64\nint 32\nint 0\ncmd frame\nop =\nop ;\n"
+        "var f\nint 0\nint 0\nint 24\nint 24\nint 0xFFFFFF\nint 0xFF\nstr \"読みたい一行\"\ncmd print\n"
+        "again:\nint 30\ncmd wait\nlab again\ncmd goto\n",
+        "clipboard");
+    ASSERT_TRUE(game.ok()) << game.errors.front();
+    // A loose script takes the place of the one in the archive.
+    vela::testing::writeFile(run.game / "obj" / "corvaHDtrial.o", std::string(game.code.begin(), game.code.end()));
+    fs::path clip = run.game / "clipboard.txt";
+    std::string reader = run.command("--text-clipboard --run-ms 20000") +
+                         " & pid=$!; for i in $(seq 200); do xclip -o -selection clipboard > \"" + clip.string() +
+                         "\" 2>/dev/null && [ -s \"" + clip.string() + "\" ] && break; sleep 0.1; done; kill $pid; wait $pid";
+    std::system(("sh -c '" + reader + "'").c_str());
+    EXPECT_EQ(readFile(clip), "読みたい一行") << run.output();
+}
+
+// Without speech-dispatcher the run says so and plays on.
+TEST(DemoGame, SpeechWithoutItsServiceIsSaidAndTheGameRunsOn) {
+    setenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent-folder/speechd.sock", 1);
+    DemoRun run("--headless --virtual-clock --speak --run-ms 2000");
+    unsetenv("SPEECHD_ADDRESS");
+    EXPECT_EQ(run.status, 0) << run.output();
+    EXPECT_NE(run.output().find("vela: --speak: "), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find("the game runs without speech"), std::string::npos) << run.output();
 }
 
 }  // namespace
