@@ -1,6 +1,8 @@
 // Interpreter throughput: a loop of arithmetic, assignment, a comparison and a conditional
 // jump, in nanoseconds per executed instruction, beside the same loop in Lua 5.4 (time per
-// Lua VM instruction, counted with a count hook as `luac -l` lists them).
+// Lua VM instruction, counted with a count hook as `luac -l` lists them), and the time of a
+// whole run of each (the unit of work: one turn of the loop, whatever the instructions).
+// A second loop does string work: a concatenation, mids and two comparisons per turn.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -73,11 +75,86 @@ end
 return s
 )";
 
+constexpr int kStringIterations = 100'000;
+
+// a = "abc"; b = "def"; c = 0; i = 0
+// while (i < N) { t = a + b; u = mids(t, 2, 3); if (u == "cde") c++; if (t < b) c++; i++; }
+const char* kStringScript = R"(
+        var a
+        str "abc"
+        op =
+        op ;
+        var b
+        str "def"
+        op =
+        op ;
+        var c
+        int 0
+        op =
+        op ;
+        var i
+        int 0
+        op =
+        op ;
+loop:   lab done
+        var i
+        int.32 100000
+        op <
+        cmd ifgoto
+        var t
+        var a
+        var b
+        op +
+        op =
+        op ;
+        var u
+        var t
+        int 2
+        int 3
+        cmd mids
+        op =
+        op ;
+        lab next
+        var u
+        str "cde"
+        op ==
+        cmd ifgoto
+        var c
+        op ++
+        op ;
+next:   lab last
+        var t
+        var b
+        op <
+        cmd ifgoto
+        var c
+        op ++
+        op ;
+last:   var i
+        op ++
+        op ;
+        lab loop
+        cmd goto
+done:   cmd end
+)";
+
+const char* kStringLuaChunk = R"(
+local a, b, c, i = "abc", "def", 0, 0
+while i < 100000 do
+  local t = a .. b
+  local u = string.sub(t, 3, 5)
+  if u == "cde" then c = c + 1 end
+  if t < b then c = c + 1 end
+  i = i + 1
+end
+return c
+)";
+
 class VelaLoop {
 public:
-    VelaLoop() : platform_(options()), engine_(platform_) {
+    explicit VelaLoop(const char* script = kScript) : platform_(options()), engine_(platform_) {
         makePool(engine_.script.pool, vela::kDefaultPoolCapacity);
-        code_ = vela::tools::assemble(kScript, "bench").code;
+        code_ = vela::tools::assemble(script, "bench").code;
     }
 
     // One run of the loop to its end, as the scheduler runs a due task.
@@ -105,9 +182,9 @@ private:
 
 class LuaLoop {
 public:
-    LuaLoop() : state_(luaL_newstate()) {
+    explicit LuaLoop(const char* chunk = kLuaChunk) : state_(luaL_newstate()) {
         luaL_openlibs(state_);
-        luaL_loadstring(state_, kLuaChunk);
+        luaL_loadstring(state_, chunk);
         lua_setglobal(state_, "chunk");
     }
     ~LuaLoop() { lua_close(state_); }
@@ -155,14 +232,14 @@ void BM_Lua(benchmark::State& state) {
 }
 BENCHMARK(BM_Lua)->Unit(benchmark::kMillisecond);
 
-// Both loops in turns, so that both see the same machine state; the ratio is ours over
-// Lua's time per instruction (the goal: at most 2).
-void BM_VelaOverLua(benchmark::State& state) {
-    VelaLoop vela;
-    LuaLoop lua;
-    int64_t luaInstructions = lua.countInstructions();
-    using Clock = std::chrono::steady_clock;
-    Clock::duration velaTime{}, luaTime{};
+// Both loops in turns, so that both see the same machine state. ratio: ours over Lua's time
+// per instruction (the goal: at most 1); work_ratio: ours over Lua's time per turn of the
+// loop (the goal: at most 2.5).
+using Clock = std::chrono::steady_clock;
+
+// Runs both loops in turns for the benchmark's iterations; adds up the time of each.
+void runInTurns(benchmark::State& state, VelaLoop& vela, LuaLoop& lua, Clock::duration& velaTime,
+                Clock::duration& luaTime) {
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
         vela.run();
@@ -171,6 +248,14 @@ void BM_VelaOverLua(benchmark::State& state) {
         velaTime += middle - start;
         luaTime += Clock::now() - middle;
     }
+}
+
+void BM_VelaOverLua(benchmark::State& state) {
+    VelaLoop vela;
+    LuaLoop lua;
+    int64_t luaInstructions = lua.countInstructions();
+    Clock::duration velaTime{}, luaTime{};
+    runInTurns(state, vela, lua, velaTime, luaTime);
     auto perInstruction = [&](Clock::duration time, int64_t instructions) {
         return std::chrono::duration<double, std::nano>(time).count() /
                (static_cast<double>(instructions) * static_cast<double>(state.iterations()));
@@ -180,8 +265,26 @@ void BM_VelaOverLua(benchmark::State& state) {
     state.counters["vela_ns"] = velaNs;
     state.counters["lua_ns"] = luaNs;
     state.counters["ratio"] = velaNs / luaNs;
+    state.counters["work_ratio"] = std::chrono::duration<double>(velaTime).count() /
+                                   std::chrono::duration<double>(luaTime).count();
 }
 BENCHMARK(BM_VelaOverLua)->Unit(benchmark::kMillisecond);
+
+// The string loop in turns: ns per turn of each, and ours over Lua's.
+void BM_StringsVelaOverLua(benchmark::State& state) {
+    VelaLoop vela(kStringScript);
+    LuaLoop lua(kStringLuaChunk);
+    Clock::duration velaTime{}, luaTime{};
+    runInTurns(state, vela, lua, velaTime, luaTime);
+    auto perTurn = [&](Clock::duration time) {
+        return std::chrono::duration<double, std::nano>(time).count() /
+               (static_cast<double>(kStringIterations) * static_cast<double>(state.iterations()));
+    };
+    state.counters["vela_ns_per_turn"] = perTurn(velaTime);
+    state.counters["lua_ns_per_turn"] = perTurn(luaTime);
+    state.counters["work_ratio"] = perTurn(velaTime) / perTurn(luaTime);
+}
+BENCHMARK(BM_StringsVelaOverLua)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

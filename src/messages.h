@@ -195,16 +195,34 @@ enum class Msg {
     WavNoDataChunk,
     WavChunkOutside,
     FeatureNotBuilt,
-    FeatureMidi,
-    FeatureCd,
-    FeatureMixer,
     FeatureMovie,
 
     // text
     TextFontFallback,
     TextFontSubstitute,
     NoTextFont,
-    FontDialogUnavailable,
+
+    // the settings dialog
+    SettingsCaption,
+    SettingsStart,
+    SettingsQuit,
+    SettingsNoDirectX,
+    SettingsDirectDraw,
+    SettingsDirect3D,
+    SettingsDisplayGroup,
+    SettingsVersionGroup,
+    SettingsDirectSound,
+    SettingsMmx,
+    SettingsScreenModeGroup,
+    SettingsScreenSize,
+    SettingsColourDepth,
+    SettingsDirectXVersion,
+
+    // the font choice dialog
+    FontChoiceCaption,
+    FontChoiceTake,
+    FontChoiceRevert,
+    FontChoicePrompt,
 
     Count
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,8 +27,19 @@ public:
         return workers;
     }
     // Read once: the system answers from a file, which costs tens of microseconds a call.
+    // VELA_THREADS (a whole number from 1) sets the count instead, for measuring on fewer
+    // cores: limiting the process to some cores does not change the count it is told.
     static int32_t cores() {
-        static const int32_t count = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+        static const int32_t count = [] {
+            if (const char* setting = std::getenv("VELA_THREADS")) {
+                char* end = nullptr;
+                long threads = std::strtol(setting, &end, 10);
+                if (end != setting && *end == '\0' && threads >= 1) {
+                    return static_cast<int32_t>(std::min<long>(threads, kMaxWorkerThreads));
+                }
+            }
+            return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+        }();
         return count;
     }
 

@@ -11,6 +11,7 @@ constexpr const char* kPlatformOnlyHeaders[] = {
     "<SDL", "<unistd.h>", "<sys/", "<windows.h>", "<iconv.h>", "<dirent.h>", "<fcntl.h>", "<pthread.h>",
     "<dlfcn.h>", "<fontconfig/", "<ft2build.h>", "<vorbis/", "<ogg/", "<fluidsynth", "<libav", "<time.h>",
     "<png.h>", "<GL/", "<X11/", "<pwd.h>", "<signal.h>", "<poll.h>", "<sched.h>", "<cpuid.h>", "<pixman",
+    "<cdio/", "<sndfile.h>",
 };
 
 // An include directive, however it is spaced ("#include", "  # include" inside an #if).

@@ -713,15 +713,42 @@ worker_done:
         str "start-up: the saves and the settings are in {}; the text face is {}"
         call report
 
+; Music: the MIDI switch, the mixer's lines (read, and a line that does not exist) and the
+; game disc, found when vela is given the demo's disc image (--disc build/demo-disc/demo.cue).
+        var disc_found
+        cmd findcd
+        op =
+        op ;
+        var wave_level
+        int 1
+        int -5
+        cmd mixer
+        op =
+        op ;
+        var no_line
+        int 4
+        int 0
+        cmd mixer
+        op =
+        op ;
+        var switch_now
+        int 2
+        cmd midisw
+        op =
+        op ;
+        str "music: midisw answers {$switch_now}, mixer(1, -5) = {$wave_level}, mixer(4, 0) = {$no_line}, findcd = {$disc_found}"
+        call report
+
 ; The title: the emblem floats across the sky; the yellow button (or Return) paints a stripe
-; onto the sky, the red one (or Escape) ends the game. The keys 1 to 6 start the pieces that
+; onto the sky, the red one (or Escape) ends the game. The keys 1 to 7 start the pieces that
 ; show the engine's other abilities, each a task of its own: 1 a masked transition and a
 ; cross-fade, 2 a zoom and mosaics, 3 a turning picture and a perspective floor, 4 Japanese
 ; text and a typed name, 5 music, a voice and sounds, 6 a run of picture and sprite effects
-; (toning, colour tables, dissolves, ripples, a card turn, sprite groups, the wave). Left
+; (toning, colour tables, dissolves, ripples, a card turn, sprite groups, the wave), 7 MIDI
+; music and the game disc's CD tracks. Left
 ; alone for a minute, the game shows what it checked and ends. The pointer is a hand over
 ; the buttons, Tab puts it on the yellow one, and the window's close button leaves as Escape
-; does.
+; does, even while B holds the game in a count that never waits.
         var paint_button
         int 0xF0C850
         int 0
@@ -952,6 +979,15 @@ no_manual:
         cmd closemode
         op =
         op ;
+        lab no_busy         ; B (0x142) counts without waiting until the close button
+        int 0x142
+        cmd key
+        cmd ifgoto
+        var closing
+        call busy_count
+        op =
+        op ;
+no_busy:
         lab leave
         var closing
         cmd nifgoto         ; leave when closing is not 0
@@ -1063,7 +1099,45 @@ place_button:
         cmd spmove
         cmd return
 
-; held_digit(): which of the keys 1 to 6 is held (the lowest), 0 for none.
+; busy_count(): counts without ever waiting until the window's close button is pressed (or
+; ten seconds have passed), and gives 1 when the button ended it. The task keeps the processor
+; all along, yet the close button reaches it: the engine lets the window's events in while a
+; task runs for long without waiting.
+busy_count:
+        var busy_turns
+        int 0
+        op =
+        op ;
+        var busy_since
+        cmd gettime
+        op =
+        op ;
+busy_turn:
+        var busy_turns
+        op ++
+        op ;
+        var busy_closed
+        int 0
+        cmd closemode
+        op =
+        op ;
+        lab busy_done
+        var busy_closed
+        cmd nifgoto         ; the close button: done
+        lab busy_turn
+        cmd gettime
+        var busy_since
+        op -
+        int 10000
+        op <
+        cmd nifgoto         ; on while less than ten seconds have passed
+busy_done:
+        str "busy count: {$busy_turns} turns without waiting, ended by the close button: {$busy_closed}"
+        call report
+        var busy_closed
+        cmd return
+
+; held_digit(): which of the keys 1 to 7 is held (the lowest), 0 for none.
 held_digit:
         var digit_code
         int 1
@@ -1072,11 +1146,11 @@ held_digit:
 next_digit:
         lab no_digit
         var digit_code
-        int 6
+        int 7
         op <=
         cmd ifgoto
         lab digit_up
-        int 0x130           ; the key codes 0x131 to 0x136: virtual keys '1' to '6'
+        int 0x130           ; the key codes 0x131 to 0x137: virtual keys '1' to '7'
         var digit_code
         op +
         cmd key
@@ -1159,8 +1233,20 @@ piece_5:
         op ;
         cmd return
 piece_6:
+        lab piece_7
+        var piece
+        int 6
+        op ==
+        cmd ifgoto
         var piece_slot
         str "effects_demo"
+        cmd task
+        op =
+        op ;
+        cmd return
+piece_7:
+        var piece_slot
+        str "music_demo"
         cmd task
         op =
         op ;

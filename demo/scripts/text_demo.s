@@ -1,6 +1,7 @@
-; The text demo: Japanese text in the three renderers, across and down the screen, an
-; outlined caption over the sky picture, and a name the player types (read with inkey, the
-; input method open), with the name of the font's face in the window caption. Started as a
+; The text demo: the font dialog, then Japanese text in the chosen face in the three
+; renderers, across and down the screen, an outlined caption over the sky picture, and a name
+; the player types (read with inkey, the input method open), with the name of the font's face
+; in the window caption. Started as a
 ; task by the main script:
 ;
 ;         str "text_demo"
@@ -8,6 +9,11 @@
 ;
 ; It draws into a frame of its own, shows it as a sprite above the others, and ends after
 ; the player presses Enter (or after 30 seconds without it), greeting the name typed.
+
+; First the player chooses the face in the font dialog (fontdialog): "これで決定" takes the
+; entry selected, "元に戻そう" or the close box keep the face; everything below is drawn
+; with it.
+        cmd fontdialog
 
         var page            ; the sky, with everything drawn into it
         int -1

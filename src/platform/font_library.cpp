@@ -119,10 +119,9 @@ bool FontLibrary::render(const InstalledFont& font, const GlyphRequest& request,
         if (form != open->verticalForms.end()) glyph = form->second;
     }
     FT_GlyphSlot slot = open->face->glyph;
-    if (FT_Load_Glyph(open->face, glyph, FT_LOAD_NO_SCALE) != 0 || slot->format != FT_GLYPH_FORMAT_OUTLINE ||
-        slot->outline.n_points == 0) {
-        return true;
-    }
+    if (FT_Load_Glyph(open->face, glyph, FT_LOAD_NO_SCALE) != 0) return true;
+    image.advance = roundPixels(static_cast<double>(slot->advance.x) * acrossScale);  // font units before scaling
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0) return true;
     FT_Matrix scale{static_cast<FT_Fixed>(std::lround(acrossScale * kSubpixels * kFixedOne)), 0, 0,
                     static_cast<FT_Fixed>(std::lround(alongScale * kSubpixels * kFixedOne))};
     FT_Outline_Transform(&slot->outline, &scale);

@@ -37,6 +37,7 @@ struct GlyphImage {
     int32_t originX = 0;
     int32_t originY = 0;
     int32_t ascent = 0;
+    int32_t advance = 0;  // pixels the pen moves on after the character (0 without a glyph)
 };
 
 // Renders glyphs of the installed fonts. Font files are opened once and kept open; the

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cd_audio.h"
+#include "platform/dialog.h"
+#include "platform/midi_sequencer.h"
 #include "platform/sound_device.h"
 
 namespace vela::platform {
@@ -35,10 +38,16 @@ struct MessageBoxRequest {
     bool ownedByWindow = false;  // false: the box has no owner window
 };
 
+// Message boxes and modal dialogs, drawn by the platform with the engine's fonts. Both may be
+// asked for from any thread; the back end shows them on the thread that owns the windows.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
+    // Shows the box, its text also on standard error (UTF-8), until a button answers it.
     virtual BoxAnswer messageBox(const MessageBoxRequest& request) = 0;
+    // Lays the template out with the dialog font, lets `procedure` set it up, and runs it
+    // until the procedure ends it: the result it ended with.
+    virtual int32_t runDialog(const DialogTemplate& dialogTemplate, DialogProcedure& procedure) = 0;
 };
 
 // Where the game window goes, in pixels of the game screen. Window mode: a captioned window
@@ -348,6 +357,8 @@ public:
     virtual Desktop& desktop() = 0;
     virtual RemovableMedia& removableMedia() = 0;
     virtual SoundDevice& sound() = 0;
+    virtual MidiSequencer& midi() = 0;
+    virtual CdAudio& cdAudio() = 0;
     virtual SingleInstance& singleInstance() = 0;
     virtual DirectXVersion directXVersion() = 0;
 };

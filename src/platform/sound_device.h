@@ -75,6 +75,13 @@ struct PanGains {
 };
 PanGains panGains(int32_t pan);
 
+// The lines of the mixer: the master level over everything, and one line for each kind of
+// source beneath it. Buffers (the sound streams and clips) play on the wave line.
+enum class MixerLine : int32_t { Master = 0, Wave = 1, Midi = 2, CompactDisc = 3 };
+constexpr int32_t kMixerLineCount = 4;
+// A line's level: 0 silent to 65535 full, the scale of the original system's mixer controls.
+constexpr int32_t kLineVolumeMax = 65535;
+
 // A region of a buffer handed out by lock: the caller writes the bytes, then unlocks.
 struct BufferLock {
     uint32_t offset = 0;
@@ -137,6 +144,9 @@ public:
     virtual SoundResult createBuffer(const BufferDescription& description, std::unique_ptr<SoundBuffer>& buffer) = 0;
     // The timer of one streaming thread, made before the thread starts.
     virtual std::unique_ptr<StreamTimer> makeStreamTimer() = 0;
+    // A line of the device's own mixer: its level (0 to kLineVolumeMax) and mute. Nothing
+    // outside the program's own output changes.
+    virtual void setLineLevel(MixerLine line, int32_t volume, bool muted) = 0;
 };
 
 }  // namespace vela::platform

@@ -241,6 +241,9 @@ void SoundMixer::mix(int16_t* output, int32_t frames) {
     for (MixerBuffer* buffer : buffers_) {
         if (buffer->playing()) buffer->mixInto(sums_.data(), frames);
     }
+    applyLineGain(MixerLine::Wave, sums_.data(), sums_.size());
+    mixSources(frames);
+    applyLineGain(MixerLine::Master, sums_.data(), sums_.size());
     for (size_t i = 0; i < sums_.size(); ++i) {
         output[i] = static_cast<int16_t>(std::clamp<int32_t>(sums_[i], INT16_MIN, INT16_MAX));
     }
@@ -250,6 +253,42 @@ int32_t SoundMixer::playingCount() {
     std::lock_guard<std::mutex> guard(lock_);
     return static_cast<int32_t>(std::count_if(buffers_.begin(), buffers_.end(),
                                               [](const MixerBuffer* buffer) { return buffer->playing(); }));
+}
+
+void SoundMixer::addSource(MixerSource& source, MixerLine line) {
+    std::lock_guard<std::mutex> guard(lock_);
+    sources_.push_back(SourceEntry{&source, line});
+}
+
+void SoundMixer::removeSource(MixerSource& source) {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::erase_if(sources_, [&](const SourceEntry& entry) { return entry.source == &source; });
+}
+
+void SoundMixer::setLineLevel(MixerLine line, int32_t volume, bool muted) {
+    std::lock_guard<std::mutex> guard(lock_);
+    int32_t level = std::clamp(volume, 0, kLineVolumeMax);
+    // 0..65535 onto 0..65536, so that the full level is exactly unity.
+    lineGains_[static_cast<int32_t>(line)] = muted ? 0 : level + (level >> 15);
+}
+
+// Each source's frames at its line's level, added to the sums. The lock is held.
+void SoundMixer::mixSources(int32_t frames) {
+    size_t count = static_cast<size_t>(frames) * kOutputChannels;
+    sourceBlock_.resize(count);
+    lineSums_.resize(count);
+    for (const SourceEntry& entry : sources_) {
+        entry.source->render(sourceBlock_.data(), frames);
+        std::copy(sourceBlock_.begin(), sourceBlock_.end(), lineSums_.begin());
+        applyLineGain(entry.line, lineSums_.data(), count);
+        for (size_t i = 0; i < count; ++i) sums_[i] += lineSums_[i];
+    }
+}
+
+void SoundMixer::applyLineGain(MixerLine line, int32_t* sums, size_t count) const {
+    int32_t gain = lineGains_[static_cast<int32_t>(line)];
+    if (gain == kGainOne) return;
+    for (size_t i = 0; i < count; ++i) sums[i] = static_cast<int32_t>((int64_t{sums[i]} * gain) >> 16);
 }
 
 }  // namespace vela::platform

@@ -10,63 +10,17 @@
 #include "script/arguments.h"
 #include "script/command_groups.h"
 #include "script/command_names.h"
+#include "script/fused_execution.h"
+#include "script/opcode_table.h"
 #include "script/opcodes.h"
 #include "script/operators.h"
 #include "script/script_error.h"
 #include "script/template_expansion.h"
+#include "shell/busy_pump.h"
 
 namespace vela {
 
 namespace {
-
-// What the interpreter does with an opcode.
-enum class Action : uint8_t {
-    Invalid,
-    Push,            // a value of `type` whose payload is the operand
-    PushByte,        // the same with an operand of one byte, the commonest form
-    PushSmallInt,    // the integer opcode - OP_SMALL_INT_FIRST
-    PushString,      // the string record at the operand, its insertions expanded
-    Operator,        // operator number opcode - OP_OPERATOR_FIRST
-    Command,         // the command whose id is the operand
-    OneByteCommand,  // the command kOneByteCommands[opcode - OP_GLOBAL]
-    Call,            // the script function at the operand
-};
-
-// How an opcode is decoded: its action and the operand of `width` bytes (little-endian)
-// that follows it.
-struct OpcodeInfo {
-    Action action = Action::Invalid;
-    uint8_t width = 0;
-    int8_t type = VT_VOID;
-    uint32_t mask = 0;  // the operand's bits in the four bytes that follow
-};
-
-constexpr uint32_t kWidthMasks[5] = {0, 0xFF, 0xFFFF, 0, 0xFFFFFFFF};  // by operand width
-
-constexpr std::array<OpcodeInfo, 256> kOpcodes = [] {
-    std::array<OpcodeInfo, 256> table{};
-    auto set = [&](int opcode, Action action, int width = 0, int32_t type = VT_VOID) {
-        table[static_cast<size_t>(opcode)] = {action, static_cast<uint8_t>(width), static_cast<int8_t>(type),
-                                              kWidthMasks[width]};
-    };
-    auto setWidths = [&](uint8_t base, Action action, int32_t type = VT_VOID) {
-        set(base, action, 4, type);
-        set(base + kOperandWidthStep, action, 2, type);
-        set(base + 2 * kOperandWidthStep, action == Action::Push ? Action::PushByte : action, 1, type);
-    };
-    setWidths(OP_PUSH_INT, Action::Push, VT_INT);
-    setWidths(OP_PUSH_STRING, Action::PushString);
-    setWidths(OP_PUSH_LABEL, Action::Push, VT_LABEL);
-    setWidths(OP_COMMAND, Action::Command);
-    setWidths(OP_CALL, Action::Call);
-    setWidths(OP_PUSH_VARIABLE, Action::Push, VT_VARIABLE);
-    set(OP_PUSH_REAL, Action::Push, 4, VT_REAL);
-    set(OP_PUSH_VOID, Action::Push, 0, VT_VOID);
-    for (int opcode = OP_OPERATOR_FIRST; opcode <= OP_OPERATOR_LAST; ++opcode) set(opcode, Action::Operator);
-    for (int opcode = OP_GLOBAL; opcode <= OP_RETURN; ++opcode) set(opcode, Action::OneByteCommand);
-    for (int opcode = OP_SMALL_INT_FIRST; opcode <= OP_SMALL_INT_LAST; ++opcode) set(opcode, Action::PushSmallInt);
-    return table;
-}();
 
 // The operand bytes one at a time, for an instruction close to the end of the code.
 uint32_t readOperandBytes(const uint8_t* bytes, int width) {
@@ -159,12 +113,16 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
     const int32_t& quitState = engine.shell.quitState;
     if (quitState != 0) return task.ended;
     const bool trace = engine.shell.trace;
+    BusyPump& busyPump = engine.shell.busyPump;
     // The next instruction and the end of the code. A command may load other code into the
     // task (exec), so resume() takes them afresh whenever one has run; it raises the error
     // and returns false when the saved position lies outside the code (compared unsigned,
     // so on either side).
     const uint8_t* next;
     const uint8_t* end;
+    // The prepared form's tables, kept at hand (stores through values cannot change them).
+    const int32_t* sequenceAt;
+    const FusedSequence* sequences;
     auto resume = [&] {
         const auto size = static_cast<uint32_t>(task.code.size);
         const auto pos = static_cast<uint32_t>(task.code.pos);
@@ -174,6 +132,11 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
         }
         next = task.code.data + pos;
         end = task.code.data + size;
+        if (!preparedFrom(task.code.prepared.get(), task.code.data, task.code.size)) [[unlikely]] {
+            task.code.prepared = prepareCode(task.code.data, task.code.size);
+        }
+        sequenceAt = task.code.prepared->sequenceAt.data();
+        sequences = task.code.prepared->sequences.data();
         return true;
     };
     auto mustLeave = [&] {
@@ -182,6 +145,8 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
     };
     auto positionOf = [&](const uint8_t* at) { return static_cast<int32_t>(at - task.code.data); };
     if (!resume()) return task.ended;
+    // The instruction at `next` starts a sequence that has just been found not to apply.
+    bool startsUnfused = false;
 
     for (;;) {
         // No instruction runs past the end of the code (operands are checked), so a run
@@ -196,7 +161,42 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
             task.code.pos = positionOf(next);
             if (trace) traceCommand(task, positionOf(at), id);
             dispatchCommand(engine, task, id);
+            countTaskCommand(engine, busyPump);
         };
+
+        // A fused sequence does the work of its instructions in one step, when it can (the
+        // trace shows the commands one by one, so it runs them so). One that is done goes on
+        // with the sequence where the code goes on, if there is one, without decoding; one
+        // that cannot be done leaves its first instruction to the switch below.
+        int32_t index = info.startsSequence && !trace && !startsUnfused
+                            ? sequenceAt[at - task.code.data]
+                            : -1;
+        startsUnfused = false;
+        if (index >= 0) {
+            bool firstUnfused = false;  // the instruction at hand is run one by one below
+            do {
+                const FusedSequence& sequence = sequences[index];
+                const FusedOutcome outcome = runFusedSequence(engine, task, sequence);
+                if (outcome == FusedOutcome::NotApplied) {
+                    firstUnfused = sequence.start == positionOf(at);
+                    if (firstUnfused) break;
+                    next = task.code.data + sequence.start;
+                    startsUnfused = true;
+                    index = -1;
+                } else if (outcome == FusedOutcome::Done) {
+                    next = task.code.data + sequence.end;
+                    index = sequence.endSequence;
+                } else {
+                    countTaskCommand(engine, busyPump);
+                    if (mustLeave()) return task.ended;
+                    index = task.code.pos == sequence.target ? sequence.targetSequence : sequence.endSequence;
+                    // Where no sequence starts the position may also lie outside the code.
+                    if (index < 0 && !resume()) return task.ended;
+                    next = task.code.data + task.code.pos;
+                }
+            } while (index >= 0);
+            if (!firstUnfused) continue;
+        }
 
         // The commonest actions are told apart before the switch: a test or two costs less
         // than its indirect jump. A push that showed no box cannot have changed the quit
@@ -234,6 +234,7 @@ bool execute(Engine& engine, ScriptTask& task, int32_t now) {
                 if (!takeOperand(next, end, info, operand)) return codeEndPassed(engine, task, positionOf(at));
                 if (trace) traceLine(task, positionOf(at), "(call)", static_cast<int32_t>(operand));
                 bool result = callFunction(engine, task, static_cast<int32_t>(operand), positionOf(next));
+                countTaskCommand(engine, busyPump);
                 if (quitState != 0 || result || mustLeave()) return result;
                 if (!resume()) return task.ended;
                 continue;

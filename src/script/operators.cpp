@@ -3,11 +3,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "messages.h"
 #include "script/arguments.h"
+#include "script/integer_rules.h"
 #include "script/opcodes.h"
 #include "script/script_error.h"
 #include "script/value_equality.h"
@@ -27,18 +29,6 @@ void reportDivisionByZero(Engine& engine, ScriptTask& task) {
     scriptError(engine, task, msg(Msg::DivisionByZeroError), msg(Msg::DivisorZero));
 }
 
-// Integer arithmetic wraps modulo 2^32, as the processor does; unsigned arithmetic keeps
-// it free of undefined behaviour.
-int32_t wrapped(uint32_t bits) { return static_cast<int32_t>(bits); }
-uint32_t bitsOf(int32_t number) { return static_cast<uint32_t>(number); }
-
-// The operators on two integers, for the rules below and the shortcut for two integer
-// operands.
-using IntegerRule = int32_t (*)(int32_t left, int32_t right);
-
-int32_t addIntegers(int32_t left, int32_t right) { return wrapped(bitsOf(left) + bitsOf(right)); }
-int32_t subtractIntegers(int32_t left, int32_t right) { return wrapped(bitsOf(left) - bitsOf(right)); }
-int32_t multiplyIntegers(int32_t left, int32_t right) { return wrapped(bitsOf(left) * bitsOf(right)); }
 
 // ---- the arithmetic rules of +, - and *, shared with +=, -=, ++ and -- ----
 
@@ -91,9 +81,7 @@ size_t concatenatedLength(const Value& left, const Value& right) {
 }
 
 ArithmeticResult concatenate(Engine& engine, const Value& left, const Value& right) {
-    std::string joined(stringText(left.string));
-    joined += stringText(right.string);
-    StringData* string = makeString(joined);
+    StringData* string = joinStrings(stringText(left.string), stringText(right.string));
     if (!string) return {ArithmeticOutcome::StringNotAllocated, nullptr};
     Value* value = newValue(engine);
     if (!value) {
@@ -203,23 +191,6 @@ int32_t greater(Engine& engine, ScriptTask& task, const Value* x, const Value* y
     return -1;
 }
 
-// Comparison k of two operands, `isGreater` telling whether one is greater than the other.
-template <int k, typename Operand, typename Greater>
-int32_t comparison(Operand left, Operand right, Greater isGreater) {
-    switch (k) {
-        case OPR_GREATER: return isGreater(left, right);
-        case OPR_LESS: return isGreater(right, left);
-        case OPR_GREATER_EQUAL: return isGreater(right, left) == 0 ? 1 : 0;
-        case OPR_LESS_EQUAL: return isGreater(left, right) == 0 ? 1 : 0;
-        default: return 0;
-    }
-}
-
-template <int k>
-int32_t compareIntegers(int32_t left, int32_t right) {
-    return comparison<k>(left, right, integerGreater);
-}
-
 template <int k>
 void comparisonOperator(Engine& engine, ScriptTask& task) {
     Value* right = ngetvar(engine, task);
@@ -228,12 +199,6 @@ void comparisonOperator(Engine& engine, ScriptTask& task) {
     pushInt(engine, task, comparison<k>(left, right, isGreater));
     releaseValue(engine, left);
     releaseValue(engine, right);
-}
-
-// Two integers are equal as valuesEqual has it when they are the same number.
-template <bool wantEqual>
-int32_t integersEqual(int32_t left, int32_t right) {
-    return (left == right) == wantEqual ? 1 : 0;
 }
 
 template <bool wantEqual>
@@ -263,16 +228,6 @@ void integerOperator(Engine& engine, ScriptTask& task, IntegerRule rule, const c
     releaseValue(engine, right);
 }
 
-constexpr uint32_t kShiftCountMask = 31;  // shift counts are taken modulo 32
-
-int32_t shiftLeft(int32_t left, int32_t right) { return wrapped(bitsOf(left) << (bitsOf(right) & kShiftCountMask)); }
-int32_t shiftRight(int32_t left, int32_t right) { return left >> (bitsOf(right) & kShiftCountMask); }
-int32_t logicalAnd(int32_t left, int32_t right) { return left != 0 && right != 0 ? 1 : 0; }
-int32_t logicalOr(int32_t left, int32_t right) { return left != 0 || right != 0 ? 1 : 0; }
-int32_t bitAnd(int32_t left, int32_t right) { return left & right; }
-int32_t bitOr(int32_t left, int32_t right) { return left | right; }
-int32_t bitXor(int32_t left, int32_t right) { return left ^ right; }
-
 // ---- divisions ----
 
 void divide(Engine& engine, ScriptTask& task) {
@@ -285,17 +240,6 @@ void divide(Engine& engine, ScriptTask& task) {
     }
     pushReal(engine, task, dividend / divisor);
 }
-
-// Truncating division. Dividing by -1 is a wrapping negation, so -2147483648 \ -1 gives
-// -2147483648 (the one quotient that does not fit) instead of trapping.
-int32_t truncatedQuotient(int32_t dividend, int32_t divisor) {
-    if (divisor == -1) return wrapped(0u - bitsOf(dividend));
-    return dividend / divisor;
-}
-
-// The remainder of the truncating division (the sign of the dividend); by -1 it is 0,
-// -2147483648 included.
-int32_t truncatedRemainder(int32_t dividend, int32_t divisor) { return divisor == -1 ? 0 : dividend % divisor; }
 
 void integerDivide(Engine& engine, ScriptTask& task) {
     int32_t divisor = ngetint(engine, task);
@@ -417,6 +361,86 @@ bool operateOnIntegers(Engine& engine, ScriptTask& task) {
 template <IntegerRule integerRule, OperatorHandler general>
 constexpr OperatorHandler withIntegerShortcut = withShortcut<operateOnIntegers<integerRule>, general>;
 
+// The text a stack entry gives ngetvar without keeping a copy: a string cell's, or the string
+// of a scalar variable (the task's, else the global one) that ngetvar would copy and the
+// operator release at once. None for anything else.
+std::optional<std::string_view> textWithoutCopy(const Engine& engine, const ScriptTask& task, const Value* entry) {
+    if (!entry) return std::nullopt;
+    if (entry->type == VT_STRING) return stringText(entry->string);
+    if (entry->type != VT_VARIABLE) return std::nullopt;
+    const VarRecord* record = recordOf(task.locals, entry->integer);
+    if (!record) record = recordOf(engine.script.globals, entry->integer);
+    if (!record || record->dim1 != 0) return std::nullopt;
+    const Value* held = record->elements[0];
+    if (!held || held->type != VT_STRING) return std::nullopt;
+    return stringText(held->string);
+}
+
+// What a binary operator makes of two texts: an integer, or a string body it owns. False
+// when it cannot be made (a concatenation too long), which the general path reports.
+struct TextResult {
+    int32_t type = VT_INT;
+    int32_t integer = 0;
+    StringData* string = nullptr;
+};
+using TextRule = bool (*)(std::string_view left, std::string_view right, TextResult& result);
+
+bool joinTexts(std::string_view left, std::string_view right, TextResult& result) {
+    result.type = VT_STRING;
+    result.string = joinStrings(left, right);
+    return result.string != nullptr;
+}
+
+template <bool wantEqual>
+bool textsEqual(std::string_view left, std::string_view right, TextResult& result) {
+    result.integer = (left == right) == wantEqual ? 1 : 0;
+    return true;
+}
+
+template <int k>
+bool compareTexts(std::string_view left, std::string_view right, TextResult& result) {
+    // string_view compares its bytes as unsigned chars, the order of strcmp.
+    auto isGreater = [](std::string_view x, std::string_view y) { return x.compare(y) > 0 ? 1 : 0; };
+    result.integer = comparison<k>(left, right, isGreater);
+    return true;
+}
+
+// A binary operator on two strings, read without the copies ngetvar would make and release:
+// the result made, its cell taken while both operands are held and pushed, the left operand
+// released, then the right.
+template <TextRule rule>
+bool operateOnTexts(Engine& engine, ScriptTask& task) {
+    ValuePool& pool = engine.script.pool;
+    const int32_t top = task.top;
+    if (top < 2 || !pool.freeHead) return false;
+    Value* right = task.stack[static_cast<size_t>(top - 1)];
+    Value* left = task.stack[static_cast<size_t>(top - 2)];
+    std::optional<std::string_view> b = textWithoutCopy(engine, task, right);
+    std::optional<std::string_view> a = textWithoutCopy(engine, task, left);
+    TextResult made;
+    if (!a || !b || !rule(*a, *b, made)) return false;
+    Value* result = takeCell(pool);
+    result->type = made.type;
+    result->integer = made.integer;
+    result->string = made.string;
+    task.stack[static_cast<size_t>(top - 2)] = result;
+    task.top = top - 1;
+    returnCell(pool, left);
+    returnCell(pool, right);
+    return true;
+}
+
+template <bool (*first)(Engine& engine, ScriptTask& task), bool (*second)(Engine& engine, ScriptTask& task),
+          OperatorHandler general>
+void withShortcuts(Engine& engine, ScriptTask& task) {
+    if (!first(engine, task) && !second(engine, task)) generalPath(general, engine, task);
+}
+
+// The integer shortcut, then the one for strings.
+template <IntegerRule integerRule, TextRule textRule, OperatorHandler general>
+constexpr OperatorHandler withNumberAndTextShortcuts =
+    withShortcuts<operateOnIntegers<integerRule>, operateOnTexts<textRule>, general>;
+
 // An assignment of a value that is not a variable to a scalar of the task that holds no
 // reference: the value taken, the variable's cell released, then the old value, the value
 // stored.
@@ -451,13 +475,15 @@ void arithmetic(Engine& engine, ScriptTask& task) {
     arithmeticOperator<rule>(engine, task, symbol);
 }
 template <int k>
-constexpr OperatorHandler kComparison = withIntegerShortcut<compareIntegers<k>, comparisonOperator<k>>;
+constexpr OperatorHandler kComparison =
+    withNumberAndTextShortcuts<compareIntegers<k>, compareTexts<k>, comparisonOperator<k>>;
 template <IntegerRule rule, const char* symbol>
 constexpr OperatorHandler kIntegerOperation = withIntegerShortcut<rule, integerOperation<rule, symbol>>;
 template <IntegerRule integerRule, ArithmeticRule rule, const char* symbol>
 constexpr OperatorHandler kArithmetic = withIntegerShortcut<integerRule, arithmetic<rule, symbol>>;
 template <bool wantEqual>
-constexpr OperatorHandler kEquality = withIntegerShortcut<integersEqual<wantEqual>, equalityOperator<wantEqual>>;
+constexpr OperatorHandler kEquality =
+    withNumberAndTextShortcuts<integersEqual<wantEqual>, textsEqual<wantEqual>, equalityOperator<wantEqual>>;
 template <ArithmeticRule rule, const char* symbol>
 void compound(Engine& engine, ScriptTask& task) {
     compoundAssignment(engine, task, rule, symbol);
@@ -490,7 +516,7 @@ constexpr std::array<OperatorHandler, kOperatorCount> kOperators = [] {
     table[OPR_SHIFT_RIGHT] = kIntegerOperation<shiftRight, kShiftRightSymbol>;
     table[OPR_LOGICAL_AND] = kIntegerOperation<logicalAnd, kAndSymbol>;
     table[OPR_LOGICAL_OR] = kIntegerOperation<logicalOr, kOrSymbol>;
-    table[OPR_ADD] = kArithmetic<addIntegers, addValues, kAddSymbol>;
+    table[OPR_ADD] = withNumberAndTextShortcuts<addIntegers, joinTexts, arithmetic<addValues, kAddSymbol>>;
     table[OPR_SUBTRACT] = kArithmetic<subtractIntegers, subtractValues, kSubtractSymbol>;
     table[OPR_MULTIPLY] = kArithmetic<multiplyIntegers, multiplyValues, kMultiplySymbol>;
     table[OPR_DIVIDE] = divide;

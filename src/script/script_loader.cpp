@@ -9,6 +9,7 @@ namespace vela {
 
 void releaseCode(CodeBuffer& buffer) {
     buffer.owned.reset();
+    buffer.prepared.reset();
     buffer.data = nullptr;
     buffer.size = 0;
     buffer.pos = 0;
@@ -23,6 +24,7 @@ bool loadCode(Engine& engine, CodeBuffer& buffer, const std::string& path) {
             buffer.data = entry.data.data();
             buffer.size = static_cast<int32_t>(entry.data.size());
             buffer.shared = true;
+            buffer.prepared = entry.prepared;
             return true;
         }
     }
@@ -30,10 +32,12 @@ bool loadCode(Engine& engine, CodeBuffer& buffer, const std::string& path) {
     if (bytes.empty()) return false;
     if (cache.size() < kScriptCacheSize) {
         cache.reserve(kScriptCacheSize);  // entries never move while buffers point at them
-        ScriptCacheEntry& entry = cache.emplace_back(ScriptCacheEntry{path, std::move(bytes)});
+        ScriptCacheEntry& entry = cache.emplace_back(ScriptCacheEntry{path, std::move(bytes), nullptr});
+        entry.prepared = prepareCode(entry.data.data(), static_cast<int32_t>(entry.data.size()));
         buffer.data = entry.data.data();
         buffer.size = static_cast<int32_t>(entry.data.size());
         buffer.shared = true;
+        buffer.prepared = entry.prepared;
         return true;
     }
     buffer.owned = std::make_unique<uint8_t[]>(bytes.size());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "script/prepared_code.h"
 #include "script/script_task.h"
 #include "script/value.h"
 #include "script/variables.h"
@@ -20,6 +21,7 @@ inline constexpr size_t kScriptPathLimit = 260;  // bytes of a formatted script 
 struct ScriptCacheEntry {
     std::string name;  // the relative path, "obj\NAME.o"
     std::vector<uint8_t> data;
+    std::shared_ptr<const PreparedCode> prepared;  // made when the entry is filled
 };
 
 struct ScriptState {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "script/prepared_code.h"
 #include "script/value.h"
 #include "script/variables.h"
 
@@ -25,6 +26,9 @@ struct CodeBuffer {
     int32_t pos = 0;
     bool shared = false;               // the bytes belong to the script cache
     std::unique_ptr<uint8_t[]> owned;  // the bytes when not shared
+    // The bytes' prepared form, shared with the script cache; the interpreter makes it
+    // when it is missing or was made from other bytes.
+    std::shared_ptr<const PreparedCode> prepared;
 };
 
 struct ScriptTask {

@@ -8,9 +8,11 @@ namespace vela {
 
 namespace {
 
-// Which cells are in the free list.
+// Which cells are free: those in the free list, and those that left it (beyond a shrunken
+// pool) or never were in it, which are VT_UNUSED; a cell in use never is (takeCell).
 std::vector<bool> freeCells(const ValuePool& pool) {
     std::vector<bool> isFree(pool.cells.size(), false);
+    for (const Value* cell : pool.cells) isFree[static_cast<size_t>(cell->cellIndex)] = cell->type == VT_UNUSED;
     for (const Value* cell = pool.freeHead; cell; cell = cell->nextFree) {
         isFree[static_cast<size_t>(cell->cellIndex)] = true;
     }
@@ -35,6 +37,7 @@ void makePool(ValuePool& pool, int32_t capacity) {
     }
     pool.capacity = capacity;
     pool.freeHead = nullptr;
+    pool.usedFree = 0;  // every free cell is made VT_UNUSED below
     Value** link = &pool.freeHead;
     for (int32_t i = 0; i < static_cast<int32_t>(pool.cells.size()); ++i) {
         if (!isFree[static_cast<size_t>(i)]) continue;
@@ -74,12 +77,15 @@ void freePool(ValuePool& pool) {
 
 namespace {
 
+// The body and its bytes in one block (the bytes right after the body): one allocation
+// and one release per string, the commonest heap work of scripts.
 StringData* allocateString(uint32_t length) {
     if (length == 0 || length > kMaxStringLength) return nullptr;
-    auto* text = static_cast<char*>(std::malloc(length));
-    if (!text) return nullptr;
-    auto* string = new (std::nothrow) StringData{text, length};
-    if (!string) std::free(text);
+    void* block = std::malloc(sizeof(StringData) + length);
+    if (!block) return nullptr;
+    auto* string = new (block) StringData{};
+    string->text = reinterpret_cast<char*>(string + 1);
+    string->length = length;
     return string;
 }
 
@@ -91,6 +97,16 @@ StringData* makeString(std::string_view bytes) {
     if (!string) return nullptr;
     if (!bytes.empty()) std::memcpy(string->text, bytes.data(), bytes.size());
     string->text[bytes.size()] = '\0';
+    return string;
+}
+
+StringData* joinStrings(std::string_view first, std::string_view second) {
+    if (first.size() >= kMaxStringLength || second.size() >= kMaxStringLength - first.size()) return nullptr;
+    StringData* string = allocateString(static_cast<uint32_t>(first.size() + second.size() + 1));
+    if (!string) return nullptr;
+    if (!first.empty()) std::memcpy(string->text, first.data(), first.size());
+    if (!second.empty()) std::memcpy(string->text + first.size(), second.data(), second.size());
+    string->text[first.size() + second.size()] = '\0';
     return string;
 }
 
@@ -108,8 +124,8 @@ StringData* copyString(const StringData& source) {
 
 void freeString(StringData* string) {
     if (!string) return;
-    std::free(string->text);
-    delete string;
+    string->~StringData();
+    std::free(string);
 }
 
 std::string_view stringText(const StringData* string) {

@@ -24,6 +24,7 @@ enum ValueType : int32_t {
 };
 
 // Code page 932 text; `length` counts every byte of the block, the terminating zero too.
+// The text lies in the same heap block as the body, right after it.
 struct StringData {
     char* text = nullptr;
     uint32_t length = 0;
@@ -63,11 +64,17 @@ inline constexpr int32_t kDefaultPoolCapacity = 32768;
 // themselves. Cells live in blocks that never move, so a pool made anew with live values
 // keeps them valid. A returned cell keeps its type code, so the cells whose type is not
 // VT_UNUSED are the most that have been in use at once.
+//
+// The free list holds first the cells returned since (each once in use), then the cells
+// never handed out, in ascending order. `usedFree` counts the first kind: work that needs
+// at most that many cells at once takes no cell never handed out, so it cannot raise the
+// peak nor exhaust the pool, and may keep its temporaries out of the pool altogether.
 struct ValuePool {
     std::vector<std::unique_ptr<Value[]>> blocks;
     std::vector<Value*> cells;  // every cell ever made, by number
     Value* freeHead = nullptr;
     int32_t capacity = 0;
+    int32_t usedFree = 0;  // free cells that have been in use since the pool was made
 };
 
 // Makes the pool anew with `capacity` cells: every free cell becomes VT_UNUSED and is
@@ -81,12 +88,18 @@ void freePool(ValuePool& pool);
 
 void freeString(StringData* string);
 
-// Takes a cell, or none when the pool is exhausted (the caller shows the warning).
+// Takes a cell, or none when the pool is exhausted (the caller shows the warning). A cell
+// never handed out becomes VT_VOID, so that it counts as used whatever the caller does.
 inline Value* takeCell(ValuePool& pool) {
     Value* cell = pool.freeHead;
     if (cell) {
         pool.freeHead = cell->nextFree;
         cell->string = nullptr;
+        if (cell->type == VT_UNUSED) {
+            cell->type = VT_VOID;
+        } else {
+            --pool.usedFree;
+        }
     }
     return cell;
 }
@@ -104,6 +117,7 @@ inline bool returnsPlainly(const ValuePool& pool, const Value* cell) {
 inline void linkFreeCell(ValuePool& pool, Value* cell) {
     cell->nextFree = pool.freeHead;
     pool.freeHead = cell;
+    ++pool.usedFree;
 }
 
 // Returns two such cells, `first` then `second`, with one store of the free list's head.
@@ -111,6 +125,7 @@ inline void linkFreeCells(ValuePool& pool, Value* first, Value* second) {
     first->nextFree = pool.freeHead;
     second->nextFree = first;
     pool.freeHead = second;
+    pool.usedFree += 2;
 }
 
 // returnCell for a string or a cell beyond a shrunken pool.
@@ -129,6 +144,9 @@ inline constexpr uint32_t kMaxStringLength = 64u << 20;
 // A new string body holding `bytes` and a terminating zero (length = bytes + 1), or none
 // when it cannot be allocated.
 StringData* makeString(std::string_view bytes);
+// A new body holding `first`, then `second`, then a terminating zero; none when it cannot be
+// allocated.
+StringData* joinStrings(std::string_view first, std::string_view second);
 // A body of exactly these bytes, for binary data: its length counts no terminating zero,
 // though one follows the block so that no reader can run past it. None when it cannot be
 // made.

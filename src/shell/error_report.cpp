@@ -1,5 +1,6 @@
 #include "shell/error_report.h"
 
+#include "shell/box_showing.h"
 #include "shell/error_log.h"
 #include "shell/text_stream.h"
 
@@ -13,7 +14,10 @@ void warnBox(Engine& engine, std::string_view message, std::string_view title) {
     request.icon = platform::BoxIcon::Exclamation;
     request.ownedByWindow = engine.shell.windowExists;
     streamMessageBox(engine, title, message);
-    engine.platform.dialogs().messageBox(request);
+    {
+        BoxShowing showing(engine);
+        engine.platform.dialogs().messageBox(request);
+    }
     logError(engine, title, message);
 }
 

@@ -61,17 +61,75 @@ bool refuse(std::string& reason, std::string why) {
     return false;
 }
 
-// The events of one line after its time, or the reason it is not one.
 // An event of a line, `afterMs` later than the line's time.
 struct TimedEvent {
     int64_t afterMs;
     platform::Event event;
 };
 
-bool parseLine(std::istringstream& words, const std::string& line, std::vector<TimedEvent>& events,
-               std::string& reason) {
+// The characters of the rest of a line after its action word, in code page 932.
+std::optional<std::string> typedText(const std::string& line, std::string_view action, std::string& reason) {
+    size_t start = line.find(action) + action.size();
+    while (start < line.size() && line[start] == ' ') ++start;
+    std::optional<std::string> typed = platform::utf8ToCp932(std::string_view(line).substr(start));
+    if (!typed) {
+        reason = "text holds characters code page 932 cannot show";
+    } else if (typed->empty()) {
+        reason = "text needs characters to type";
+        typed.reset();
+    }
+    return typed;
+}
+
+bool parseDialogLine(std::istringstream& words, const std::string& line, std::vector<platform::DialogInput>& input,
+                     std::string& reason) {
     std::string action;
     words >> action;
+    auto wordAt = [&]() {
+        std::string word;
+        words >> word;
+        return word;
+    };
+    using platform::DialogInputKind;
+    if (action == "key") {
+        std::optional<uint8_t> key = keyNamed(wordAt());
+        if (!key) return refuse(reason, "dialog key needs a key name");
+        std::string next = wordAt();
+        bool shift = next == "shift";
+        if (!next.empty() && !shift && next[0] != '#') return refuse(reason, "unexpected '" + next + "'");
+        input.push_back(platform::DialogInput{.kind = DialogInputKind::Key, .virtualKey = *key, .shift = shift});
+        if (!shift) return true;  // the rest, if any, is a comment
+    } else if (action == "click") {
+        int32_t x = 0, y = 0;
+        if (!parseNumber(wordAt(), x) || !parseNumber(wordAt(), y)) return refuse(reason, "dialog click needs X and Y");
+        input.push_back(platform::DialogInput{.kind = DialogInputKind::ButtonDown, .x = x, .y = y});
+        input.push_back(platform::DialogInput{.kind = DialogInputKind::ButtonUp, .x = x, .y = y});
+    } else if (action == "text") {
+        std::optional<std::string> typed = typedText(line, "text", reason);
+        if (!typed) return false;
+        for (size_t i = 0; i < typed->size();) {
+            auto lead = static_cast<unsigned char>((*typed)[i++]);
+            uint16_t code = lead;
+            if (platform::isLeadByte(lead) && i < typed->size()) code = static_cast<uint16_t>(lead << 8 | static_cast<unsigned char>((*typed)[i++]));
+            input.push_back(platform::DialogInput{.kind = DialogInputKind::Character, .character = code});
+        }
+        return true;
+    } else if (action == "close") {
+        input.push_back(platform::DialogInput{.kind = DialogInputKind::Close});
+    } else {
+        return refuse(reason, "unknown dialog action '" + action + "'");
+    }
+    std::string rest;
+    if (words >> rest && rest[0] != '#') return refuse(reason, "unexpected '" + rest + "'");
+    return true;
+}
+
+// The events of one line after its time, or the reason it is not one.
+bool parseLine(std::istringstream& words, const std::string& line, std::vector<TimedEvent>& events,
+               std::vector<platform::DialogInput>& dialogInput, std::string& reason) {
+    std::string action;
+    words >> action;
+    if (action == "dialog") return parseDialogLine(words, line, dialogInput, reason);
     auto wordAt = [&]() {
         std::string word;
         words >> word;
@@ -105,11 +163,8 @@ bool parseLine(std::istringstream& words, const std::string& line, std::vector<T
         if (how != "up") events.push_back(TimedEvent{0, platform::keyEvent(platform::EventKind::KeyDown, *key)});
         if (how != "down") events.push_back(TimedEvent{releaseAfter, platform::keyEvent(platform::EventKind::KeyUp, *key)});
     } else if (action == "text") {
-        size_t start = line.find("text") + 4;
-        while (start < line.size() && line[start] == ' ') ++start;
-        std::optional<std::string> typed = platform::utf8ToCp932(std::string_view(line).substr(start));
-        if (!typed) return refuse(reason, "text holds characters code page 932 cannot show");
-        if (typed->empty()) return refuse(reason, "text needs characters to type");
+        std::optional<std::string> typed = typedText(line, "text", reason);
+        if (!typed) return false;
         for (char byte : *typed) {
             events.push_back(TimedEvent{0, platform::characterEvent(platform::EventKind::Character, static_cast<uint8_t>(byte))});
         }
@@ -154,7 +209,7 @@ bool parseInputReplay(std::string_view text, InputReplay& replay, std::string& e
         } else if (atMs < last) {
             reason = "the time goes back";
         } else {
-            parseLine(words, line, events, reason);
+            parseLine(words, line, events, replay.dialogInput, reason);
         }
         if (!reason.empty()) {
             error = "line " + std::to_string(lineNumber) + ": " + reason;

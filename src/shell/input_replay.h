@@ -13,9 +13,16 @@
 //   MS char 0xNN           one byte of code page 932 typed, such as a space or the control
 //                          character of Return (0x0d) that a text line cannot hold
 //   MS close               the window's close button
+//   MS dialog key KEY [shift]   a key pressed in a dialog or message box (Shift held)
+//   MS dialog text WORDS   the rest of the line typed into a dialog (UTF-8)
+//   MS dialog click X Y    a click at (X, Y) of a dialog, in its own pixels
+//   MS dialog close        a dialog's close box
 //
 // MS is the time in milliseconds from the start of the main loop; the lines must not go
-// back in time. Empty lines and lines starting with # are skipped.
+// back in time. Empty lines and lines starting with # are skipped. The dialog lines answer
+// the dialogs and boxes of a run without a window, in their order whatever their time (the
+// settings dialog comes before the main loop): each dialog takes them until it ends, and one
+// left without them is answered by Return, its default button.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +41,7 @@ struct ReplayEvent {
 
 struct InputReplay {
     std::vector<ReplayEvent> events;
+    std::vector<platform::DialogInput> dialogInput;
     size_t next = 0;  // the first event not yet delivered
 };
 

@@ -6,6 +6,7 @@
 #include "scene/screen_presentation.h"
 #include "scene/screen_update.h"
 #include "script/scheduler.h"
+#include "shell/busy_pump.h"
 #include "shell/clock.h"
 #include "shell/configuration_file.h"
 #include "shell/input_devices.h"
@@ -22,10 +23,12 @@ bool runLimitPassed(Engine& engine, int32_t start) {
 }
 
 // The idle sleep until the first task is due, cut short where the run limit or the next
-// replayed event falls first.
+// replayed event falls first. A task is due once the clock has passed its wake-up time, so
+// the sleep lasts until one millisecond after it: ending at the wake-up time itself would
+// leave the loop spinning through that millisecond.
 void sleepUntilDue(Engine& engine, int32_t wake, int32_t start) {
     int32_t now = clockMs(engine);
-    int64_t idle = clockDifference(wake, now);
+    int64_t idle = int64_t{clockDifference(wake, now)} + 1;
     int64_t elapsed = clockDifference(now, start);
     if (engine.shell.runMs >= 0) idle = std::min<int64_t>(idle, engine.shell.runMs - elapsed);
     int64_t replayDue = nextReplayMs(engine.shell.replay);
@@ -58,6 +61,7 @@ void mainLoop(Engine& engine) {
         if (!tasks[0]) break;
         int32_t now = clockMs(engine);
         if (clockDifference(tasks[0]->wake, now) < 0) {
+            beginBusyWatch(shell.busyPump);
             runDueTasks(engine, now);
             engine.scene.sceneChanged = true;
         }

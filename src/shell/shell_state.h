@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 
 #include "platform/processor.h"
 #include "script/value.h"
+#include "shell/busy_pump.h"
 #include "shell/input_recording.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
@@ -29,9 +31,15 @@ struct ShellState {
     std::string windowTitle = "corvaHDtrial";  // code page 932
     int32_t closeMode = kCloseConfirms;
     bool closeRequested = false;
+    BusyPump busyPump;  // the hand-over of a task that runs without waiting
+    // A box or dialog is up over the full-screen Direct3D screen: painting shows the placeholder.
+    bool boxShowing = false;
     InputState input;
 
     int32_t cpuClockKHz = 33000;  // the processor's clock; this value until measured
+    // The measurement under way since start-up, which cpuClockKHz takes when a script first
+    // asks for it (processor_clock.h).
+    std::future<int32_t> clockMeasurement;
     // Identified at once (a few instructions); the clock is measured at start-up only. Its MMX
     // choice selects the MMX forms of the masked and blended copies.
     platform::ProcessorRecord processor = platform::identifyProcessor();
@@ -55,6 +63,7 @@ struct ShellState {
     // has gone past the settings.
     int32_t configState = 0;
     uint32_t dxVersion = 0, dxRevision = 0;  // the DirectX probe's answer
+    std::string discImage;  // a disc image or folder the command line names as the disc; empty none
 
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error
@@ -65,6 +74,8 @@ struct ShellState {
     TimedScreenshots screenshotsAt;  // the screen written to files at given times
     TextStream textStream;  // the text shown, for reading tools; off unless asked for
     PlayerSettings playerSettings;  // this game's settings of the player, read at start-up
+    bool startWithoutSettings = false;  // --start: the settings dialog's start button, unseen
+    bool quitInSettings = false;        // the settings dialog was quit: the run ends at once
 };
 
 }  // namespace vela

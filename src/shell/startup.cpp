@@ -16,6 +16,8 @@
 #include "shell/installer_values.h"
 #include "shell/input_devices.h"
 #include "shell/main_loop.h"
+#include "shell/processor_clock.h"
+#include "shell/settings_dialog.h"
 #include "shell/window.h"
 #include "text/font_choice.h"
 
@@ -27,10 +29,6 @@ constexpr size_t kOptionTokenLimit = 255;
 constexpr int32_t kMaxValueCellCount = 1 << 24;
 constexpr const char* kFirstScript = "corvaHDtrial";
 constexpr int32_t kDirectXDepthSetting = 0x20;  // the display setting's depth with DirectX
-// The time-stamp counter against the host's clock over this long gives the clock to a few
-// kHz; the original waited a whole second at every start.
-constexpr int32_t kClockMeasureMs = 50;
-
 constexpr const char* kInstanceLockName = "VELA";  // shared by every game: one game at a time
 
 void logInformation(Engine& engine, Msg entry) { logError(engine, msg(Msg::Information), msg(entry)); }
@@ -41,13 +39,6 @@ void showPreviousRunWarning(Engine& engine) {
     request.text = msg(Msg::PreviousRunWarning);
     request.caption = msg(Msg::StartupInformation);
     engine.platform.dialogs().messageBox(request);
-}
-
-// The processor's clock, unless the run must repeat exactly (the shell identified it already).
-void detectProcessor(Engine& engine) {
-    if (!engine.shell.measureProcessorClock) return;
-    int32_t clock = platform::measureClockKHz(engine.shell.processor, kClockMeasureMs);
-    if (clock != 0) engine.shell.cpuClockKHz = clock;
 }
 
 }  // namespace
@@ -98,12 +89,18 @@ StartupResult startGame(Engine& engine, const std::vector<std::string>& gameToke
     readConfiguration(engine);
     chooseStartupFont(engine);  // the default text font when the configuration names none
     probeDirectX(engine);
-    detectProcessor(engine);
+    startClockMeasurement(engine.shell);  // the shell identified the processor already
     if (shell.singleInstance && (shell.configState == 2 || engine.platform.events().shiftHeld())) {
         showPreviousRunWarning(engine);
     }
-    // The settings dialog takes its place here; start-up goes on as if the game was started from it.
     if (shell.gdiChosen) display.dxFlag = 0;  // the player chose GDI on the command line
+    // The settings dialog; quitting it ends the run at once, before any window.
+    if (settingsDialog(engine, DirectXProbeAnswer{shell.dxVersion, shell.dxRevision}, !shell.startWithoutSettings) ==
+        kSettingsQuit) {
+        shell.quitInSettings = true;
+        instance.release();
+        return {StartupNext::ExitNow, kExitNormal};
+    }
     if (display.dxFlag <= 0) display.d3dFlag = 0;
     shell.configState = 1;
     releaseHeldKeys(engine);  // keys the player still holds from the settings dialog

@@ -6,6 +6,7 @@
 #include "script/command_groups.h"
 #include "shell/clock.h"
 #include "shell/input_devices.h"
+#include "shell/processor_clock.h"
 #include "shell/window.h"
 
 namespace vela {
@@ -125,7 +126,7 @@ void systemCommand(Engine& engine, ScriptTask& task, int32_t id) {
     switch (id) {
         case 0x100: return cmdWait(engine, task);
         case 0x102: return pushInt(engine, task, clockMs(engine));
-        case 0x103: return pushInt(engine, task, engine.shell.cpuClockKHz);
+        case 0x103: return pushInt(engine, task, processorClockKHz(engine.shell));
         case 0x104: return cmdMouse(engine, task);
         case 0x105: return cmdCursor(engine, task);
         case 0x106: return cmdKey(engine, task);

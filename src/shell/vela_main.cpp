@@ -1,6 +1,7 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
 //        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
+//        [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]
 //        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]
 //        [--record FILE] [--screenshot-at MS:FILE.png]...
 #include <cstdint>
@@ -32,8 +33,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
     "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
-    "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak]\n"
-    "            [--record FILE] [--screenshot-at MS:FILE.png]... [-cd NAME] [-v N] [-w]\n"
+    "            [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]\n"
+    "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]\n"
+    "            [--record FILE] [--screenshot-at MS:FILE.png]...\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
     "                   (also taken when no display can be reached)\n"
@@ -45,6 +47,10 @@ constexpr const char* kUsage =
     "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
     "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
     "  --trace          print every command a task runs to standard error\n"
+    "  --start          start the game without the settings dialog, as if its start button were pressed\n"
+    "  --dialog-pictures DIR  headless: write every dialog and message box as DIR/NN.png\n"
+    "  --soundfont F    play MIDI music with the SoundFont F (default: the system's General MIDI one)\n"
+    "  --disc D         use the disc image (a .cue sheet and its BIN, or .iso) or folder D as the game disc\n"
     "  --allow-outside-folders  let the game name files outside its game, save and disc folders\n"
     "                   (for the rare game that needs it: a game folder from a stranger could then\n"
     "                   read or replace any of your files)\n"
@@ -62,6 +68,7 @@ struct CommandLine {
     bool headless = false;
     bool virtualClock = false;
     bool trace = false;
+    bool start = false;
     bool allowOutsideFolders = false;
     long long runMs = -1;
     long long scale = 0;
@@ -72,6 +79,9 @@ struct CommandLine {
     std::string textHook;    // empty: none
     bool textClipboard = false;
     bool speak = false;
+    std::string dialogPictures;  // empty: none
+    std::string soundFont;   // empty: the system's
+    std::string disc;        // empty: the mounted media
     std::string record;  // empty: none
     vela::TimedScreenshots screenshotsAt;
     std::vector<std::string> gameTokens;
@@ -135,6 +145,11 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
             line.virtualClock = true;
         } else if (argument == "--trace") {
             line.trace = true;
+        } else if (argument == "--start") {
+            line.start = true;
+        } else if (argument == "--dialog-pictures") {
+            if (!needsValue("--dialog-pictures")) return false;
+            line.dialogPictures = argv[++i];
         } else if (argument == "--allow-outside-folders") {
             line.allowOutsideFolders = true;
         } else if (argument == "--run-ms") {
@@ -185,6 +200,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
         } else if (argument == "--audio-out") {
             if (!needsValue("--audio-out")) return false;
             line.audioOut = argv[++i];
+        } else if (argument == "--soundfont") {
+            if (!needsValue("--soundfont")) return false;
+            line.soundFont = argv[++i];
+        } else if (argument == "--disc") {
+            if (!needsValue("--disc")) return false;
+            line.disc = argv[++i];
         } else if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -240,6 +261,27 @@ int main(int argc, char** argv) {
     if (!line.screenshot.empty()) line.screenshot = std::filesystem::absolute(line.screenshot, error).string();
     if (!line.audioOut.empty()) line.audioOut = std::filesystem::absolute(line.audioOut, error).string();
     line.textHook = absoluteHookTarget(line.textHook);
+    if (!line.dialogPictures.empty()) {
+        line.dialogPictures = std::filesystem::absolute(line.dialogPictures, error).string();
+        if (!std::filesystem::is_directory(line.dialogPictures, error)) {
+            std::fprintf(stderr, "vela: the dialog picture folder '%s' does not exist\n", line.dialogPictures.c_str());
+            return 1;
+        }
+    }
+    if (!line.soundFont.empty()) {
+        line.soundFont = std::filesystem::absolute(line.soundFont, error).string();
+        if (!std::filesystem::is_regular_file(line.soundFont, error)) {
+            std::fprintf(stderr, "vela: the SoundFont '%s' is not a file\n", line.soundFont.c_str());
+            return 1;
+        }
+    }
+    if (!line.disc.empty()) {
+        line.disc = std::filesystem::absolute(line.disc, error).string();
+        if (!std::filesystem::exists(line.disc, error)) {
+            std::fprintf(stderr, "vela: the disc '%s' does not exist\n", line.disc.c_str());
+            return 1;
+        }
+    }
     if (!line.record.empty()) line.record = std::filesystem::absolute(line.record, error).string();
     for (vela::TimedScreenshot& shot : line.screenshotsAt.shots) {
         shot.path = std::filesystem::absolute(shot.path, error).string();
@@ -259,16 +301,21 @@ int main(int argc, char** argv) {
     vela::platform::HeadlessOptions options;
     options.virtualClock = line.virtualClock;
     options.audioOut = window ? std::string() : line.audioOut;  // the sound of a window is heard
+    options.dialogPictures = line.dialogPictures;
     vela::platform::HeadlessPlatform headless(options);
+    headless.headlessDialogs().input.assign(replay.dialogInput.begin(), replay.dialogInput.end());
     vela::platform::Platform& platform = window ? static_cast<vela::platform::Platform&>(*window) : headless;
     if (!window && !headless.headlessSound().wavFileWritable()) {
         std::fprintf(stderr, "vela: cannot write the sound file '%s'\n", line.audioOut.c_str());
         return 1;
     }
 
+    platform.midi().setSoundFont(line.soundFont);
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
+    engine.shell.discImage = line.disc;
     engine.shell.trace = line.trace;
+    engine.shell.startWithoutSettings = line.start;
     engine.resource.mayLeaveFolders = line.allowOutsideFolders;
     engine.shell.runMs = line.runMs;
     engine.shell.replay = std::move(replay);
@@ -282,7 +329,8 @@ int main(int argc, char** argv) {
     }
     engine.shell.screenshotsAt = std::move(line.screenshotsAt);
     int status = vela::runGame(engine, line.gameTokens);
-    if (!line.screenshot.empty()) {
+    // Quitting the settings dialog ends the program at once: there is no screen to write.
+    if (!line.screenshot.empty() && !engine.shell.quitInSettings) {
         std::vector<uint32_t> pixels;
         int32_t width = 0, height = 0;
         platform.display().shownImage(pixels, width, height);

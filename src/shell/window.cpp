@@ -8,10 +8,14 @@
 #include "scene/screen_update.h"
 #include "script/scheduler.h"
 #include "script/script_loader.h"
+#include "shell/box_showing.h"
 #include "shell/configuration_file.h"
 #include "shell/error_report.h"
 #include "shell/input_devices.h"
 #include "shell/input_recording.h"
+#include "sound/cd_playback.h"
+#include "sound/media_notifications.h"
+#include "sound/midi_playback.h"
 #include "sound/sound_device_setup.h"
 
 namespace vela {
@@ -90,10 +94,10 @@ void markWholeScreen(Scene& scene) {
 }
 
 // What the window showed is redrawn: the whole screen, or the placeholder while there is
-// no screen or the run is ending.
+// no screen, the run is ending or a box is up over the full-screen Direct3D screen.
 void paint(Engine& engine) {
     Scene& scene = engine.scene;
-    if (!scene.screen || engine.shell.quitState != 0) {
+    if (!scene.screen || engine.shell.quitState != 0 || engine.shell.boxShowing) {
         engine.platform.display().paintPlaceholder();
         return;
     }
@@ -156,6 +160,7 @@ void pumpMessages(Engine& engine) {
         recordEvent(engine, event);  // what the game takes, as it takes it
         windowProcedure(engine, event);
     }
+    deliverMediaNotifications(engine);
     // Another copy of the program was started and asks this one to come to the front.
     if (engine.platform.singleInstance().raiseRequested() && engine.shell.windowExists) {
         engine.platform.window().raise();
@@ -170,6 +175,7 @@ bool confirmClose(Engine& engine) {
     request.buttons = platform::BoxButtons::OkCancel;
     request.icon = platform::BoxIcon::Question;
     request.ownedByWindow = true;
+    BoxShowing showing(engine);
     return engine.platform.dialogs().messageBox(request) == platform::BoxAnswer::Ok;
 }
 
@@ -184,6 +190,8 @@ void releaseEverything(Engine& engine) {
     if (engine.shell.releaseDone) return;
     engine.shell.releaseDone = true;
     engine.shell.quitState = 2;
+    midiClose(engine);
+    cdStop(engine);
     releaseSurfaces(engine);
     destroyAllTasks(engine);
     destroyAllFrames(engine);

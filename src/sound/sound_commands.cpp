@@ -1,9 +1,13 @@
-// The sound and media group (0x500 and up): the voice, the 32 sound slots, one-shot clips
-// from arrays, and remaining times. MIDI, CD audio, the mixer and movies are not in this
-// version: their commands take their arguments, give their neutral results and note in the
-// error log that the feature is missing.
+// The sound and media group (0x500 and up): MIDI music, CD audio, the voice, the 32 sound
+// slots, one-shot clips from arrays, remaining times and the mixer lines. Movies are not in
+// this version: their commands take their arguments, give their neutral results and
+// note in the error log that the feature is missing.
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "messages.h"
@@ -12,7 +16,11 @@
 #include "script/command_names.h"
 #include "script/script_error.h"
 #include "shell/error_log.h"
+#include "resource/host_path_confinement.h"
 #include "shell/error_report.h"
+#include "sound/cd_playback.h"
+#include "sound/midi_playback.h"
+#include "sound/mixer_lines.h"
 #include "sound/sound_device_setup.h"
 #include "sound/stream_playback.h"
 
@@ -21,7 +29,6 @@ namespace vela {
 namespace {
 
 constexpr int32_t kPcmswResult = -1;
-constexpr int32_t kMixerLineMissing = -2;
 constexpr int32_t kMovieNotPlaying = -1;
 
 void skipInts(Engine& engine, ScriptTask& task, int count) {
@@ -161,28 +168,57 @@ void cmdPcmplay(Engine& engine, ScriptTask& task) {
     playClip(engine, samples, static_cast<uint32_t>(priority), volume, pan, loop != 0);
 }
 
+bool isReadableFile(const std::string& hostPath) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(hostPath, error) && std::ifstream(hostPath, std::ios::binary).is_open();
+}
+
+// The MIDI file NAME.mid in the game folder, else in the disc folder; empty when neither has
+// it (or the name leads out of them).
+std::string findMidiFile(const Engine& engine, const std::string& fileName) {
+    for (const std::string* folder : {&engine.shell.exeFolder, &engine.shell.discFolder}) {
+        if (folder->empty()) continue;
+        std::optional<std::string> path = confinedHostPath(engine, *folder, fileName, Reach::Resources);
+        if (path && isReadableFile(*path)) return *path;
+    }
+    return {};
+}
+
+void cmdMidiplay(Engine& engine, ScriptTask& task) {
+    int32_t loop = ngetint(engine, task);
+    Value* name = ngetvar(engine, task);
+    const StringData* text = valueText(engine, name);
+    std::string fileName = (text ? std::string(stringText(text)) : std::string()) + ".mid";
+    releaseValue(engine, name);
+    MusicState& music = engine.sound.music;
+    if (music.midiCurrent != 0) midiClose(engine);
+    std::string hostPath = findMidiFile(engine, fileName);
+    if (hostPath.empty()) return;
+    music.midiCurrent = 0;
+    midiOpenPlay(engine, hostPath, loop);
+    music.midiCurrent = loop + 1;
+}
+
+void cmdMidisw(Engine& engine, ScriptTask& task) {
+    int32_t value = ngetint(engine, task);
+    int32_t& midiSwitch = engine.shell.midiSwitch;
+    if (value == 0) {
+        if (midiSwitch == 1) midiClose(engine);
+        midiSwitch = 0;
+    } else if (value == 1 && midiSwitch != 1) {
+        midiSwitch = 1;
+        midiResume(engine);
+    }
+    pushInt(engine, task, midiSwitch);
+}
+
 // The commands of the features still to come: arguments taken, neutral results.
 void cmdNotBuilt(Engine& engine, ScriptTask& task, int32_t id) {
     switch (id) {
-        case 0x500:  // midiplay name, loop
-            skipInts(engine, task, 1);
-            releaseValue(engine, ngetvar(engine, task));
-            return logNotBuilt(engine, id, Msg::FeatureMidi);
-        case 0x501: return logNotBuilt(engine, id, Msg::FeatureMidi);  // midistop
-        case 0x507:                                                    // midisw switch
-            skipInts(engine, task, 1);
-            logNotBuilt(engine, id, Msg::FeatureMidi);
-            return pushInt(engine, task, 0);
-        case 0x509: skipInts(engine, task, 2); return logNotBuilt(engine, id, Msg::FeatureCd);  // cdplay
-        case 0x50A: return logNotBuilt(engine, id, Msg::FeatureCd);                             // cdstop
         case 0x50B:  // movieplay name, x, y, width, height, volume
             skipInts(engine, task, 5);
             releaseValue(engine, ngetvar(engine, task));
             return logNotBuilt(engine, id, Msg::FeatureMovie);
-        case 0x50D:  // mixer line, value
-            skipInts(engine, task, 2);
-            logNotBuilt(engine, id, Msg::FeatureMixer);
-            return pushInt(engine, task, kMixerLineMissing);
         case 0x510:  // moviemode: the installer's "MV_Mode"
             logNotBuilt(engine, id, Msg::FeatureMovie);
             return pushInt(engine, task, engine.shell.movieMode);
@@ -200,15 +236,33 @@ void cmdNotBuilt(Engine& engine, ScriptTask& task, int32_t id) {
 
 void soundCommand(Engine& engine, ScriptTask& task, int32_t id) {
     switch (id) {
+        case 0x500: return cmdMidiplay(engine, task);
+        case 0x501:  // midistop
+            midiClose(engine);
+            engine.sound.music.midiCurrent = 0;
+            return;
         case 0x502: return cmdVoice(engine, task);
         case 0x503: return cmdSndload(engine, task);
         case 0x504: return cmdSndplay(engine, task, id);
         case 0x505: return cmdSndstop(engine, task, id);
         case 0x506: return cmdSndfree(engine, task, id);
+        case 0x507: return cmdMidisw(engine, task);
         case 0x508:  // pcmsw: its argument is ignored
             skipInts(engine, task, 1);
             return pushInt(engine, task, kPcmswResult);
+        case 0x509: {  // cdplay track, loop
+            int32_t loop = ngetint(engine, task);
+            int32_t track = ngetint(engine, task);
+            cdPlay(engine, track, loop);
+            return;
+        }
+        case 0x50A: return cdStop(engine);
         case 0x50C: return pushInt(engine, task, streamRemaining(engine, engine.sound.voice.get()));
+        case 0x50D: {  // mixer line, value
+            int32_t value = ngetint(engine, task);
+            int32_t line = ngetint(engine, task);
+            return pushInt(engine, task, mixerLine(engine, line, value));
+        }
         case 0x50E: return cmdPcmplay(engine, task);
         case 0x50F: return cmdSndrest(engine, task, id);
         default: return cmdNotBuilt(engine, task, id);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/sound_device.h"
+#include "sound/music_state.h"
 #include "sound/stream_record.h"
 
 namespace vela {
@@ -21,12 +22,20 @@ inline constexpr int32_t kSoundUntried = 0;
 inline constexpr int32_t kSoundReady = 1;
 inline constexpr int32_t kSoundFailed = -1;  // no further attempts this run
 
+// A line of the mixer as the game last set it.
+struct MixerLineLevel {
+    int32_t volume = platform::kLineVolumeMax;
+    bool muted = false;
+};
+
 struct SoundState {
     int32_t soundState = kSoundUntried;
     std::array<std::unique_ptr<StreamRecord>, kSoundSlotCount> slots;
     std::unique_ptr<StreamRecord> voice;
     std::unique_ptr<platform::SoundBuffer> clip;
     std::bitset<kSoundCommandIds> notBuiltLogged;  // by the command id's low byte
+    MusicState music;
+    std::array<MixerLineLevel, platform::kMixerLineCount> mixerLines;
 };
 
 }  // namespace vela

@@ -69,10 +69,6 @@ const platform::InstalledFont* fallbackFont(const std::vector<platform::Installe
     return fonts.empty() ? nullptr : &fonts.front();
 }
 
-void setFontFace(Engine& engine, std::string_view name) {
-    engine.text.fontFace = std::string(name.substr(0, kMaxFontFaceBytes));
-}
-
 // When no installed font qualifies: the Japanese face the system matches for the name, as
 // the original system's font mapper found one for any name; the first time a run needs
 // one, the error log says which (or that there is none).
@@ -98,6 +94,10 @@ const std::optional<platform::InstalledFont>& resolvedFont(Engine& engine, Resol
 }
 
 }  // namespace
+
+void setFontFace(Engine& engine, std::string_view name) {
+    engine.text.fontFace = std::string(name.substr(0, kMaxFontFaceBytes));
+}
 
 bool findFont(Engine& engine, std::string_view textCp932) {
     const std::vector<platform::InstalledFont> fonts = platform::listInstalledFonts();

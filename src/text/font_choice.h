@@ -13,6 +13,9 @@ namespace vela {
 
 enum class FaceStyle { Mincho, Gothic };
 
+// Makes `name` the text font's face, cut to the face name's capacity.
+void setFontFace(Engine& engine, std::string_view nameCp932);
+
 // Makes the first listed font whose name contains `text` (a match never starting on the
 // second byte of a double-byte character) the text font: true; false leaves it unchanged.
 bool findFont(Engine& engine, std::string_view textCp932);

@@ -6,6 +6,7 @@
 #include "script/command_groups.h"
 #include "script/script_error.h"
 #include "text/font_choice.h"
+#include "text/font_dialog.h"
 
 namespace vela {
 
@@ -28,11 +29,6 @@ void placeComposition(Engine& engine, ScriptTask& task) {
     engine.platform.inputMethod().placeComposition(x, y);
 }
 
-// The font choice dialog comes with the settings dialogs; until then the script is told.
-void fontDialog(Engine& engine, ScriptTask& task) {
-    scriptWarning(engine, task, "fontdialog", msg(Msg::FontDialogUnavailable));
-}
-
 void selectFont(Engine& engine, ScriptTask& task) {
     Value* text = ngetvar(engine, task);
     if (typeOf(text) == VT_STRING) {
@@ -51,7 +47,7 @@ void textInputCommand(Engine& engine, ScriptTask& task, int32_t id) {
         case 0x9B: return pushInt(engine, task, popChar(engine.shell.input.chars));
         case 0x9D: return placeComposition(engine, task);
         case 0x9E: return closeInputMethod(engine);
-        case 0xA3: return fontDialog(engine, task);
+        case 0xA3: return chooseFont(engine);
         case 0xA7: return selectFont(engine, task);
         case 0xA8: return openInputMethod(engine);
         case 0xA9: return pushString(engine, task, engine.text.fontFace);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "tools/disc_tool.h"
 #include "tools/image_tool.h"
 #include "tools/pack_tool.h"
 #include "tools/registry_tool.h"
@@ -21,6 +22,7 @@ constexpr std::array kToolCommands = {
     ToolCommand{"pack", vela::tools::kPackToolUsage, vela::tools::runPackTool},
     ToolCommand{"save", vela::tools::kSaveToolUsage, vela::tools::runSaveTool},
     ToolCommand{"image", vela::tools::kImageToolUsage, vela::tools::runImageTool},
+    ToolCommand{"disc", vela::tools::kDiscToolUsage, vela::tools::runDiscTool},
     ToolCommand{"registry", vela::tools::kRegistryToolUsage, vela::tools::runRegistryTool},
 };
 

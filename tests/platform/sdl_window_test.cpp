@@ -66,6 +66,18 @@ TEST_F(SdlWindow, PresentsTheScreenMagnifiedAndReadsItBack) {
     ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
     EXPECT_EQ(shown[10 * kWidth + 40], kGreen);
     EXPECT_EQ(shown[10 * kWidth + 41], kBlue);
+    // On the window too, magnified, whether only the box was drawn or the whole picture.
+    ASSERT_TRUE(sdl->screenWindow().readBack(pixels, width, height));
+    for (int32_t y : {20, 21}) {
+        EXPECT_EQ(shownAt(80, y), kGreen);
+        EXPECT_EQ(shownAt(81, y), kGreen);
+        EXPECT_EQ(shownAt(79, y), kBlue);
+        EXPECT_EQ(shownAt(82, y), kBlue);
+    }
+    EXPECT_EQ(shownAt(80, 19), kBlue);
+    EXPECT_EQ(shownAt(80, 22), kBlue);
+    EXPECT_EQ(shownAt(0, 0), kGreen);
+    EXPECT_EQ(shownAt(63, 50), kRed);
 }
 
 TEST_F(SdlWindow, PointerPositionsMapBackToGamePixels) {

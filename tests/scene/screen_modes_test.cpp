@@ -8,6 +8,7 @@
 #include "frame/drawing_primitives.h"
 #include "platform/virtual_keys.h"
 #include "scene/screen_modes.h"
+#include "shell/box_showing.h"
 #include "shell/window.h"
 #include "sprite_script.h"
 
@@ -74,6 +75,26 @@ TEST_F(ScreenModes, PaintingShowsThePlaceholderUntilTheScreenExistsThenTheWholeS
     deliver(platform::plainEvent(platform::EventKind::Exposed));
     EXPECT_EQ(h.platform.headlessDisplay().width, kTestScreenWidth);
     EXPECT_EQ(h.platform.headlessDisplay().presentations, 1);
+}
+
+TEST_F(ScreenModes, ABoxOverTheFullScreenDirect3DScreenPaintsThePlaceholder) {
+    makeScreen(1);
+    struct Case {
+        int32_t screenMode, d3dFlag;
+        bool placeholder;
+    };
+    for (Case c : {Case{kFullScreen, 1, true}, Case{kFullScreen, 0, false}, Case{kWindowModeScreen, 1, false}}) {
+        scene().display.screenMode = c.screenMode;
+        scene().display.d3dFlag = c.d3dFlag;
+        int32_t placeholders = h.platform.headlessDisplay().placeholderPaints;
+        {
+            BoxShowing showing(h.engine);
+            EXPECT_EQ(h.engine.shell.boxShowing, c.placeholder);
+            deliver(platform::plainEvent(platform::EventKind::Exposed));
+        }
+        EXPECT_FALSE(h.engine.shell.boxShowing);
+        EXPECT_EQ(h.platform.headlessDisplay().placeholderPaints - placeholders, c.placeholder ? 1 : 0);
+    }
 }
 
 // The DirectDraw back end converts into the display's own format; what the display shows is

@@ -152,6 +152,31 @@ TEST(Operators, Equality) {
     for (const IntCase& c : cases) expectSingleInt(c);
 }
 
+// Strings held by variables are compared and joined as the texts themselves: the variables
+// keep their values and only the result stays in the pool.
+TEST(Operators, StringVariablesCompareAndJoinAsTheirTexts) {
+    const IntCase cases[] = {
+        {"op ==", 0}, {"op !=", 1}, {"op <", 1}, {"op >", 0}, {"op <=", 1}, {"op >=", 0},
+    };
+    const std::string variables = "var a\nstr \"abc\"\nop =\nop ;\nvar b\nstr \"abd\"\nop =\nop ;\nvar a\nvar b\n";
+    for (const IntCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        ScriptHarness h(kSmallPool);
+        h.run(script(variables + c.source));
+        ASSERT_EQ(h.stackDepth(), 1);
+        EXPECT_EQ(h.stackInt(0), c.expected);
+        EXPECT_EQ(h.freeCellCount(), kSmallPool - 3) << "the two values and the result";
+    }
+    ScriptHarness h(kSmallPool);
+    h.run(script(variables + "op +"));
+    ASSERT_EQ(h.stackDepth(), 1);
+    EXPECT_EQ(h.stackString(0), "abcabd");
+    EXPECT_EQ(stringText(h.variable(0)->string), "abc");
+    EXPECT_EQ(stringText(h.variable(1)->string), "abd");
+    EXPECT_EQ(h.freeCellCount(), kSmallPool - 3);
+    EXPECT_TRUE(h.boxes().empty());
+}
+
 TEST(Operators, IncomparableTypesWarnAndContinue) {
     struct Case {
         const char* source;

@@ -1,6 +1,8 @@
 // The value pool, the variable readers and the expansion of string constants.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "script/arguments.h"
 #include "script/value.h"
 #include "script_harness.h"
@@ -31,6 +33,37 @@ TEST(ValuePool, PeakCountKeepsCellsThatWereInUse) {
     }
     releaseValue(h.engine, cells[1]);
     EXPECT_EQ(peakCellCount(h.engine.script.pool), 3);
+}
+
+// The count of free cells that were in use, which lets fused sequences keep their
+// temporaries out of the pool, follows the free list through taking, returning, strings, a
+// pool made anew smaller and larger, and a script's own work.
+TEST(ValuePool, KnowsHowManyFreeCellsWereInUse) {
+    ScriptHarness h(16);
+    ValuePool& pool = h.engine.script.pool;
+    auto countUsedFree = [&] {
+        int32_t count = 0;
+        for (const Value* cell = pool.freeHead; cell; cell = cell->nextFree) count += cell->type != VT_UNUSED;
+        return count;
+    };
+    std::vector<Value*> cells;
+    for (int i = 0; i < 6; ++i) cells.push_back(newValue(h.engine));
+    cells[2]->type = VT_STRING;
+    cells[2]->string = makeString("s");
+    for (int i : {4, 2, 0}) releaseValue(h.engine, cells[static_cast<size_t>(i)]);
+    EXPECT_EQ(pool.usedFree, 3);
+    EXPECT_EQ(countUsedFree(), 3);
+    makePool(pool, 3);  // smaller: 1, 3 and 5 are in use beyond it or within
+    EXPECT_EQ(pool.usedFree, countUsedFree());
+    for (int i : {1, 3, 5}) releaseValue(h.engine, cells[static_cast<size_t>(i)]);
+    EXPECT_EQ(pool.usedFree, countUsedFree());
+    makePool(pool, 16);  // every cell not in use is free again, those that left the smaller one too
+    EXPECT_EQ(h.freeCellCount(), 16);
+    h.run("var a\nint 0\nop =\nop ;\nloop: lab out\nvar a\nint 50\nop <\ncmd ifgoto\n"
+          "var b\nstr \"x\"\nop =\nop ;\nvar a\nop ++\nop ;\nlab loop\ncmd goto\nout: cmd end\n");
+    EXPECT_TRUE(h.boxes().empty());
+    EXPECT_EQ(pool.usedFree, countUsedFree());
+    EXPECT_GT(pool.usedFree, 0);
 }
 
 TEST(ValuePool, MakingItAnewKeepsLiveValues) {

@@ -51,7 +51,7 @@ public:
 };
 
 TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
-    DemoRun run("--headless --virtual-clock");
+    DemoRun run("--headless --virtual-clock --disc \"" + (fs::path(VELA_BINARY_DIR) / "demo-disc" / "demo.cue").string() + "\"");
     EXPECT_EQ(run.status, 0) << run.output();
     fs::path game = run.game;
 
@@ -94,6 +94,8 @@ TEST(DemoGame, PlaysHeadlessToItsEndAndLogsTheRun) {
              "left through popframe: yes, and retaddr after it gives 0",
              // Fixed values without a window and with --virtual-clock.
              "the screen: 320 x 240 pixels in 32-bit colour, full screen: 0; cpuclock: 33000; vsync answers 30",
+             // The demo's disc image is the game disc.
+             "music: midisw answers 1, mixer(1, -5) = 65535, mixer(4, 0) = -2, findcd = 1",
              "hitbox: the pixel right of the yellow button is on it: 0, its bottom-right pixel: 1",
              "the title: stripes painted: 0; closemode 2 took the close button over (answer 2) and closemode 1 gave "
              "it back (answer 1); left by the close button: 0",
@@ -189,6 +191,21 @@ TEST(DemoGame, TheTransitionsShowTheExpectedPictures) {
     }
 }
 
+// The text piece after the font dialog chose the Gothic face.
+TEST(DemoGame, TheTextPieceDrawsWithTheFaceChosenInTheFontDialog) { expectLastScreen("demo-font-choice"); }
+
+// Quitting the settings dialog ends the run at once: no script runs.
+TEST(DemoGame, QuittingTheSettingsDialogEndsTheRunBeforeTheGame) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-quit-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << "0 dialog key escape\n";
+    fs::path shot = fs::temp_directory_path() / ("vela-demo-quit-" + std::to_string(std::random_device{}()) + ".png");
+    DemoRun run("--headless --virtual-clock --trace --input \"" + input.string() + "\" --screenshot \"" + shot.string() + "\"");
+    fs::remove(input);
+    EXPECT_EQ(run.status, 0) << run.output();
+    EXPECT_EQ(run.output().find("trace:"), std::string::npos) << run.output();
+    EXPECT_FALSE(fs::exists(shot));
+}
+
 // Tab puts the pointer on the yellow button, where a press paints without a move; the close
 // button, which the title takes over, leaves with the report instead of asking to end the game.
 // The demo played headless by a replayed player whose input file holds `events`.
@@ -207,6 +224,16 @@ TEST(DemoGame, TabPointsAtThePaintButtonAndTheCloseButtonLeavesTheTitle) {
     EXPECT_NE(shown.find("the title: stripes painted: 1;"), std::string::npos) << shown;
     EXPECT_NE(shown.find("left by the close button: 1"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("を終了します"), std::string::npos) << shown;
+}
+
+// B holds the game in a count that never waits; with none to press the close button, it
+// runs its ten seconds and the title goes on.
+TEST(DemoGame, BCountsWithoutWaitingAndTheTitleGoesOn) {
+    std::unique_ptr<DemoRun> run = playWithEvents("1500 key b press\n20000 key escape press\n");
+    EXPECT_EQ(run->status, 0) << run->output();
+    std::string shown = run->output();
+    EXPECT_NE(shown.find(" turns without waiting, ended by the close button: 0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("the title: stripes painted: 0;"), std::string::npos) << shown;
 }
 
 // M opens the manual: the box names it, and a run without a window opens nothing.
@@ -239,6 +266,45 @@ TEST(DemoGame, CommandLineErrors) {
     EXPECT_NE(unwritableSound.status, 0);
     EXPECT_NE(unwritableSound.output().find("cannot write the sound file"), std::string::npos)
         << unwritableSound.output();
+    DemoRun noSoundFont("--headless --virtual-clock --run-ms 300 --soundfont /nonexistent.sf2");
+    EXPECT_NE(noSoundFont.status, 0);
+    EXPECT_NE(noSoundFont.output().find("the SoundFont '/nonexistent.sf2' is not a file"), std::string::npos)
+        << noSoundFont.output();
+    DemoRun noDisc("--headless --virtual-clock --run-ms 300 --disc /nonexistent.cue");
+    EXPECT_NE(noDisc.status, 0);
+    EXPECT_NE(noDisc.output().find("the disc '/nonexistent.cue' does not exist"), std::string::npos) << noDisc.output();
+}
+
+// The music piece (key 7) recorded twice with --audio-out: the MIDI theme and the disc's CD
+// track render on the virtual clock, so both runs give the same bytes, and they are music.
+TEST(DemoGame, TheMusicPieceRecordsTheSameBytesEachRun) {
+    fs::path input = fs::temp_directory_path() / ("vela-demo-music-" + std::to_string(std::random_device{}()) + ".input");
+    std::ofstream(input) << "1500 key 7 press\n4000 key c press\n6000 key escape press\n";
+    std::string disc = (fs::path(VELA_BINARY_DIR) / "demo-disc" / "demo.cue").string();
+    std::string recordings[2];
+    for (std::string& recording : recordings) {
+        fs::path wav = fs::temp_directory_path() / ("vela-demo-music-" + std::to_string(std::random_device{}()) + ".wav");
+        DemoRun run("--headless --virtual-clock --disc \"" + disc + "\" --input \"" + input.string() +
+                    "\" --audio-out \"" + wav.string() + "\"");
+        EXPECT_EQ(run.status, 0) << run.output();
+        recording = readFile(wav);
+        fs::remove(wav);
+    }
+    fs::remove(input);
+    // The recording starts with the first sound, the theme at key 7, and ends with Escape.
+    ASSERT_GT(recordings[0].size(), 44u + 4u * 44100 * 4);
+    EXPECT_EQ(recordings[0], recordings[1]);
+    // The theme before C (2.5 s in), the CD track after it.
+    auto loud = [&](double from, double to) {
+        const std::string& wav = recordings[0];
+        int64_t sum = 0;
+        for (size_t at = 44 + 4 * static_cast<size_t>(from * 44100); at < 44 + 4 * static_cast<size_t>(to * 44100); at += 4) {
+            sum += std::abs(static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8));
+        }
+        return sum > 0;
+    };
+    EXPECT_TRUE(loud(0.2, 2.3));
+    EXPECT_TRUE(loud(2.7, 4.3));
 }
 
 // A recorded play and the pictures taken during it: the recording replayed headless takes
@@ -310,7 +376,7 @@ TEST(DemoGame, APlayRecordedInTheWindowReplaysHeadlessToTheSameScreen) {
     if (!missing.empty()) GTEST_SKIP() << missing;
     DemoRun run("--headless --virtual-clock --run-ms 0");
     std::string player =
-        run.command("--scale 1 --run-ms 6000 --record \"" + (run.game / "recorded.input").string() +
+        run.command("--start --scale 1 --run-ms 6000 --record \"" + (run.game / "recorded.input").string() +
                     "\" --screenshot-at \"5500:" + (run.game / "window.png").string() + "\"") +
         " & pid=$!; window=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid | head -n 1);"
         " [ -n \"$window\" ] || { kill $pid; exit 3; }; xdotool windowfocus $window; sleep 1;"
@@ -362,9 +428,10 @@ TEST(DemoGame, TheClipboardGetsTheLineTheGamePrints) {
     // A loose script takes the place of the one in the archive.
     vela::testing::writeFile(run.game / "obj" / "corvaHDtrial.o", std::string(game.code.begin(), game.code.end()));
     fs::path clip = run.game / "clipboard.txt";
-    std::string reader = run.command("--text-clipboard --run-ms 20000") +
-                         " & pid=$!; for i in $(seq 200); do xclip -o -selection clipboard > \"" + clip.string() +
-                         "\" 2>/dev/null && [ -s \"" + clip.string() + "\" ] && break; sleep 0.1; done; kill $pid; wait $pid";
+    // The run ends by itself: the clipboard is read while it lasts.
+    std::string reader = run.command("--start --text-clipboard --run-ms 4000") +
+                         " & pid=$!; for i in $(seq 30); do timeout 2 xclip -o -selection clipboard > \"" + clip.string() +
+                         "\" 2>/dev/null && [ -s \"" + clip.string() + "\" ] && break; sleep 0.1; done; wait $pid";
     std::system(("sh -c '" + reader + "'").c_str());
     EXPECT_EQ(readFile(clip), "読みたい一行") << run.output();
 }

@@ -38,6 +38,28 @@ TEST(InputReplay, EachLineBecomesTheEventsOfItsTime) {
     EXPECT_EQ(nextReplayMs(replay), -1);
 }
 
+TEST(InputReplay, DialogLinesAnswerTheDialogsInTheirOrder) {
+    InputReplay replay;
+    std::string error;
+    ASSERT_TRUE(parseInputReplay("0 dialog key tab shift\n0 dialog click 3 4\n10 dialog text aあ\n20 dialog close\n"
+                                 "30 dialog key return # the default button\n",
+                                 replay, error))
+        << error;
+    EXPECT_TRUE(replay.events.empty());
+    using Kind = platform::DialogInputKind;
+    ASSERT_EQ(replay.dialogInput.size(), 7u);
+    EXPECT_EQ(replay.dialogInput[0].virtualKey, vk::Tab);
+    EXPECT_TRUE(replay.dialogInput[0].shift);
+    EXPECT_EQ(replay.dialogInput[1].kind, Kind::ButtonDown);
+    EXPECT_EQ(replay.dialogInput[2].kind, Kind::ButtonUp);
+    EXPECT_EQ(replay.dialogInput[2].y, 4);
+    EXPECT_EQ(replay.dialogInput[3].character, 'a');
+    EXPECT_EQ(replay.dialogInput[4].character, 0x82A0);  // "あ" as one character
+    EXPECT_EQ(replay.dialogInput[5].kind, Kind::Close);
+    EXPECT_EQ(replay.dialogInput[6].virtualKey, vk::Return);
+    EXPECT_FALSE(replay.dialogInput[6].shift);
+}
+
 TEST(InputReplay, AWrongLineIsNamedWithItsNumber) {
     const char* wrong[] = {
         "move 1 2\n",             // no time
@@ -53,6 +75,12 @@ TEST(InputReplay, AWrongLineIsNamedWithItsNumber) {
         "100 char a\n",          // a byte is written 0xNN
         "100 char 0x100\n",
         "100 char 0x00\n",
+        "100 dialog\n",          // no dialog action
+        "100 dialog key\n",      // no key
+        "100 dialog key tab twice\n",
+        "100 dialog key tab shift twice\n",
+        "100 dialog click 5\n",
+        "100 dialog close now\n",
     };
     for (const char* text : wrong) {
         InputReplay replay;

@@ -9,6 +9,7 @@
 #include "script_harness.h"
 #include "shell/error_log.h"
 #include "shell/main_loop.h"
+#include "shell/processor_clock.h"
 #include "shell/startup.h"
 
 namespace vela::testing {
@@ -36,6 +37,30 @@ TEST(Startup, LogsTheRunAroundTheGame) {
     EXPECT_LT(log.find(ScriptHarness::cp932("ゲームを開始します")), log.find(ScriptHarness::cp932("ゲームを終了しました")));
     EXPECT_TRUE(h.boxes().empty());
     EXPECT_EQ(h.engine.script.tasks[0], nullptr) << "everything is released at the end";
+}
+
+TEST(Startup, TheMainLoopSleepsUntilTheFirstTaskIsDue) {
+    ScriptHarness h;
+    h.addScript("corvaHDtrial", "loop: int 16\ncmd wait\nlab loop\ncmd goto\n");
+    platform::VirtualClock& clock = *h.platform.virtualClock();
+    h.playGame(800);
+    // One sleep per wait, each ending when the task is due: a few clock readings per pass,
+    // not a spin through the millisecond of the wake-up time (a reading moves the clock 1 us).
+    EXPECT_NEAR(clock.sleeps, 800 / 16, 3);
+    EXPECT_LT(clock.readings, 40 * int64_t{clock.sleeps});
+}
+
+TEST(Startup, TheProcessorClockIsMeasuredBesideTheStartAndKeptOnceAsked) {
+    ShellState shell;
+    shell.measureProcessorClock = true;
+    startClockMeasurement(shell);
+    int32_t measured = processorClockKHz(shell);
+    EXPECT_GT(measured, 0);
+    EXPECT_FALSE(shell.clockMeasurement.valid()) << "taken once";
+    EXPECT_EQ(processorClockKHz(shell), measured);
+    ShellState repeatable;  // a run that must repeat exactly keeps the value of no measurement
+    startClockMeasurement(repeatable);
+    EXPECT_EQ(processorClockKHz(repeatable), 33000);
 }
 
 TEST(Startup, MissingFirstScriptShowsTheStartUpBox) {

@@ -109,14 +109,14 @@ TEST_F(SoundCommands, VoiceIsReplacedSilencedByVoidAndRefusesOtherValues) {
 }
 
 TEST_F(SoundCommands, FeaturesNotYetBuiltGiveNeutralResultsAndALogLine) {
-    ScriptTask& task = script("int 7\nint 1\ncmd mixer\nint 1\ncmd midisw\ncmd moviestat\nint 3\ncmd pcmsw\n"
-                              "str \"m\"\nint 1\ncmd midiplay\nstr \"m\"\nint 1\ncmd midiplay");
-    ASSERT_EQ(task.top, 4);
+    ScriptTask& task = script("int 7\nint 1\ncmd mixer\ncmd moviestat\nint 3\ncmd pcmsw\n"
+                              "str \"m\"\nint 0\nint 0\nint 0\nint 0\nint 0\ncmd movieplay\n"
+                              "str \"m\"\nint 0\nint 0\nint 0\nint 0\nint 0\ncmd movieplay");
+    ASSERT_EQ(task.top, 3);
     EXPECT_EQ(task.stack[0]->integer, -2);
-    EXPECT_EQ(task.stack[1]->integer, 0);
+    EXPECT_EQ(task.stack[1]->integer, -1);
     EXPECT_EQ(task.stack[2]->integer, -1);
-    EXPECT_EQ(task.stack[3]->integer, -1);
-    std::string line = ScriptHarness::cp932("midiplay（MIDI）はこの版ではまだ使えません");
+    std::string line = ScriptHarness::cp932("movieplay（ムービー）はこの版ではまだ使えません");
     std::string log = errorLog();
     ASSERT_NE(log.find(line), std::string::npos);
     EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "said once per run";

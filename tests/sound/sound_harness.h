@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,6 +35,21 @@ public:
     void advance(int64_t ms) { h.platform.virtualClock()->advanceMs(ms); }
     const std::vector<int16_t>& mix() { return h.platform.headlessSound().captured; }
     size_t mixedFrames() { return mix().size() / 2; }
+    // `frames` frames of the mix from `frame` on (fewer where the mix ends).
+    std::vector<int16_t> mixFrom(size_t frame, size_t frames) {
+        size_t end = std::min(mix().size(), 2 * (frame + frames));
+        return {mix().begin() + static_cast<std::ptrdiff_t>(2 * frame), mix().begin() + static_cast<std::ptrdiff_t>(end)};
+    }
+    // Moves the clock in steps of 10 ms until `ended()` says a device came to its end (or
+    // `limitMs` passed); the frames mixed by then, -1 when it did not end.
+    template <class Ended>
+    int64_t runUntil(Ended ended, int32_t limitMs) {
+        for (int32_t ms = 0; ms < limitMs; ms += 10) {
+            advance(10);
+            if (ended()) return static_cast<int64_t>(mixedFrames());
+        }
+        return -1;
+    }
     std::string errorLog() {
         std::ifstream file(h.gameFolder / "save" / "vela_error.log", std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

@@ -73,14 +73,12 @@ TEST_F(TextCommands, AutofontselTakesTheFirstListedFontContainingTheText) {
     EXPECT_EQ(h.stackString(0), fonts.front().name);
 }
 
-TEST_F(TextCommands, AutofontselOfANonStringAndTheFontDialogAreReported) {
-    ScriptTask& task = run("cmd fontdialog\nint 3\ncmd autofontsel");
+TEST_F(TextCommands, AutofontselOfANonStringIsReported) {
+    ScriptTask& task = run("int 3\ncmd autofontsel");
     std::vector<ScriptHarness::Box> boxes = h.boxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].errorName(), "fontdialog");
-    EXPECT_EQ(boxes[0].text, "フォント選択ダイアログはこの版ではまだ使えません");
-    EXPECT_EQ(boxes[1].errorName(), "autofontsel");
-    EXPECT_EQ(boxes[1].text, "引数が文字列になっていません");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].errorName(), "autofontsel");
+    EXPECT_EQ(boxes[0].text, "引数が文字列になっていません");
     EXPECT_TRUE(task.ended);
     EXPECT_EQ(h.stackDepth(), 0);
 }

@@ -7,6 +7,9 @@
 #include <thread>
 #include <tuple>
 
+#include "platform/dialog_session.h"
+#include "platform/message_box_dialog.h"
+#include "platform/virtual_keys.h"
 #include "platform/cp932.h"
 #include "platform/removable_media.h"
 
@@ -14,6 +17,7 @@ namespace vela::platform {
 
 void VirtualClock::sleepMs(int32_t milliseconds) {
     if (milliseconds <= 0) return;
+    ++sleeps;
     ticks_ += int64_t{milliseconds} * 1000;
     moved();
 }
@@ -29,43 +33,54 @@ void RealClock::sleepMs(int32_t milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-namespace {
-
-BoxAnswer defaultAnswer(BoxButtons buttons) {
-    switch (buttons) {
-        case BoxButtons::Ok:
-        case BoxButtons::OkCancel: return BoxAnswer::Ok;
-        case BoxButtons::YesNo: return BoxAnswer::Yes;
-    }
-    return BoxAnswer::Ok;
-}
-
-const char* answerName(BoxAnswer answer) {
-    switch (answer) {
-        case BoxAnswer::Ok: return "OK";
-        case BoxAnswer::Cancel: return "Cancel";
-        case BoxAnswer::Yes: return "Yes";
-        case BoxAnswer::No: return "No";
-    }
-    return "OK";
-}
-
-}  // namespace
-
 BoxAnswer HeadlessDialogs::messageBox(const MessageBoxRequest& request) {
-    std::lock_guard<std::mutex> lock(shownLock);
-    shown.push_back(ShownBox{std::string(request.text), std::string(request.caption),
-                             request.buttons, request.icon});
+    std::lock_guard<std::recursive_mutex> lock(shownLock);
     BoxAnswer answer = defaultAnswer(request.buttons);
     if (!answers.empty()) {
         answer = answers.front();
         answers.pop_front();
+    } else if (layOutBoxes || !input.empty() || !pictureFolder.empty()) {
+        Dialog box = messageBoxDialog(request, drawing_.text(), desktopWidth, desktopHeight);
+        MessageBoxProcedure procedure(request.buttons);
+        answer = boxAnswer(request.buttons, run(std::move(box), procedure));
     }
-    if (echoToStderr) {
-        std::fprintf(stderr, "vela: [%s] %s (answered %s)\n", cp932ToUtf8(request.caption).c_str(),
-                     cp932ToUtf8(request.text).c_str(), answerName(answer));
-    }
+    shown.push_back(ShownBox{std::string(request.text), std::string(request.caption), request.buttons, request.icon, answer});
+    if (echoToStderr) reportBox(request, answer);
     return answer;
+}
+
+int32_t HeadlessDialogs::runDialog(const DialogTemplate& dialogTemplate, DialogProcedure& procedure) {
+    std::lock_guard<std::recursive_mutex> lock(shownLock);
+    return run(drawing_.layout(dialogTemplate), procedure);
+}
+
+DialogImage HeadlessDialogs::picture(const Dialog& dialog) { return drawing_.paint(dialog); }
+
+int32_t HeadlessDialogs::run(Dialog dialog, DialogProcedure& procedure) {
+    DialogSession session(std::move(dialog), procedure);
+    session.start();
+    Dialog lastShown = session.dialog();
+    while (!session.ended() && !input.empty()) {
+        lastShown = session.dialog();
+        DialogInput next = input.front();
+        input.pop_front();  // before the procedure runs: a box it shows takes the input after it
+        session.input(next);
+    }
+    for (uint8_t key : {vk::Return, vk::Escape}) {
+        if (session.ended()) break;
+        lastShown = session.dialog();
+        session.input(DialogInput{.kind = DialogInputKind::Key, .virtualKey = key});
+    }
+    int32_t result = session.ended() ? session.result() : kDialogCancel;
+    dialogs.push_back(lastShown);
+    if (!pictureFolder.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%02zu.png", dialogs.size());
+        if (!writePicture(drawing_.paint(lastShown), pictureFolder + name)) {
+            std::fprintf(stderr, "vela: cannot write the dialog picture '%s%s'\n", pictureFolder.c_str(), name);
+        }
+    }
+    return result;
 }
 
 void HeadlessDisplay::resize(int32_t screenWidth, int32_t screenHeight) {
@@ -224,6 +239,7 @@ HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) {
         clock_ = std::make_unique<RealClock>();
     }
     dialogs_.echoToStderr = options.echoBoxes;
+    dialogs_.pictureFolder = options.dialogPictures;
     desktop_.echoToStderr = options.echoBoxes;
     window_.echoToStderr = options.echoBoxes;
     sound_.setClock(*clock_, virtualClock_ != nullptr, options.audioOut);

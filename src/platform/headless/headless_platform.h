@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dialog_drawing.h"
+#include "platform/disc_audio_player.h"
+#include "platform/fluid_midi_sequencer.h"
 #include "platform/headless/headless_sound_device.h"
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
@@ -26,7 +29,10 @@ namespace vela::platform {
 class VirtualClock final : public Clock {
 public:
     static constexpr int64_t kTicksPerSecond = 1'000'000;
-    int64_t counter() override { return ticks_++; }
+    int64_t counter() override {
+        ++readings;
+        return ticks_++;
+    }
     int64_t frequency() override { return kTicksPerSecond; }
     void sleepMs(int32_t milliseconds) override;
     void setMs(int64_t milliseconds) {
@@ -39,6 +45,8 @@ public:
     }
     // Told the new time whenever the clock is moved (the sound device mixes up to it).
     std::function<void(int64_t ticks)> onMoved;
+    int64_t readings = 0;  // of counter(), for tests of how often the program looks
+    int32_t sleeps = 0;    // sleepMs calls that slept
 
 private:
     void moved() {
@@ -62,20 +70,41 @@ struct ShownBox {
     std::string caption;  // code page 932
     BoxButtons buttons;
     BoxIcon icon;
+    BoxAnswer answer;
 };
 
+// Boxes and dialogs run without a window: each takes the player's input from `input` (in
+// order, shared by all) until it ends; when the input runs out, Return answers it (the
+// default button), and should that not end it, Escape. Every one is kept as it was last
+// shown, and written as a PNG picture when a folder is given. A box that nothing will see
+// (no input waiting, no folder, `layOutBoxes` clear) is answered at once by its default
+// button without being laid out, as Return would answer it: runs that show many boxes stay
+// fast and need no font.
 class HeadlessDialogs final : public Dialogs {
 public:
     BoxAnswer messageBox(const MessageBoxRequest& request) override;
+    int32_t runDialog(const DialogTemplate& dialogTemplate, DialogProcedure& procedure) override;
+    // The picture of a kept dialog or box at its own size (no magnification).
+    DialogImage picture(const Dialog& dialog);
+
     // Every box, in order, for tests to read once the threads that show boxes (background
     // picture loads) have finished.
     std::vector<ShownBox> shown;
-    // The answers a test gives, the first to the next box; with none left, the default button.
+    // Every dialog and box, in order, as it was when it ended.
+    std::vector<Dialog> dialogs;
+    std::deque<DialogInput> input;
+    // The answers a test gives, the first to the next box, before any input;
+    // with none left, the box runs as a dialog does.
     std::deque<BoxAnswer> answers;
     bool echoToStderr = true;
+    std::string pictureFolder;  // a host folder: each dialog written there as NN.png; empty none
+    bool layOutBoxes = false;   // keep every box in `dialogs`, laid out as it would be shown
+    int32_t desktopWidth = 1920, desktopHeight = 1080;  // the desktop a box must fit
 
 private:
-    std::mutex shownLock;
+    int32_t run(Dialog dialog, DialogProcedure& procedure);
+    std::recursive_mutex shownLock;  // a dialog's procedure may show a box
+    DialogDrawing drawing_;
 };
 
 class HeadlessEvents final : public Events {
@@ -240,6 +269,7 @@ struct HeadlessOptions {
     bool virtualClock = true;
     bool echoBoxes = true;      // also the requests to open documents
     std::string audioOut;       // a WAV file that receives the sound mix; empty: none
+    std::string dialogPictures; // a folder that receives a PNG of every dialog and box; empty: none
 };
 
 class HeadlessPlatform final : public Platform {
@@ -258,6 +288,8 @@ public:
     Desktop& desktop() override { return desktop_; }
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
+    MidiSequencer& midi() override { return midi_; }
+    CdAudio& cdAudio() override { return cdAudio_; }
     SingleInstance& singleInstance() override { return instance_; }
     DirectXVersion directXVersion() override { return directX; }
 
@@ -296,6 +328,8 @@ private:
     HeadlessDesktop desktop_;
     HeadlessRemovableMedia media_;
     HeadlessSoundDevice sound_;
+    FluidMidiSequencer midi_{sound_.mixer()};
+    DiscAudioPlayer cdAudio_{sound_.mixer()};
     SystemSingleInstance instance_;
 };
 

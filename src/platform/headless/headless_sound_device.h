@@ -46,6 +46,7 @@ public:
     void close() override;
     SoundResult createBuffer(const BufferDescription& description, std::unique_ptr<SoundBuffer>& buffer) override;
     std::unique_ptr<StreamTimer> makeStreamTimer() override;
+    void setLineLevel(MixerLine line, int32_t volume, bool muted) override { mixer_.setLineLevel(line, volume, muted); }
 
     // For tests: the step of bringing the device up that fails (1 to 4, 0 none) and how.
     int32_t failingStep = 0;
@@ -55,6 +56,8 @@ public:
     bool keepCapture = false;
     std::vector<int16_t> captured;
     int64_t framesMixed() const { return framesMixed_; }
+    // The mixer the buffers and the music sources play through.
+    SoundMixer& mixer() { return mixer_; }
 
 private:
     friend class VirtualStreamTimer;

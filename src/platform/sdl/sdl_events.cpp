@@ -36,6 +36,7 @@ KeyToggle lockState(uint8_t virtualKey) {
 }  // namespace
 
 bool SdlEvents::poll(Event& event) {
+    dialogs_.showWaitingBoxes();
     SDL_Event sdlEvent;
     while (pending_.empty() && SDL_PollEvent(&sdlEvent)) translate(sdlEvent);
     if (pending_.empty()) return false;

@@ -7,13 +7,15 @@
 #include <deque>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_screen_window.h"
 
 namespace vela::platform {
 
 class SdlEvents final : public Events {
 public:
-    SdlEvents(SdlScreenWindow& window, std::deque<Event>& pending) : window_(window), pending_(pending) {}
+    SdlEvents(SdlScreenWindow& window, std::deque<Event>& pending, SdlDialogs& dialogs)
+        : window_(window), pending_(pending), dialogs_(dialogs) {}
     bool poll(Event& event) override;
     void post(const Event& event) override { pending_.push_back(event); }
     bool shiftHeld() override;
@@ -26,6 +28,7 @@ private:
 
     SdlScreenWindow& window_;
     std::deque<Event>& pending_;
+    SdlDialogs& dialogs_;  // boxes other threads asked for are shown whenever events are looked at
     bool composing_ = false;  // the input method shows a composition; its text is committed as IME characters
 };
 

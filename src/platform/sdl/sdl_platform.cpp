@@ -38,8 +38,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::open(const SdlWindowOptions& options, 
 
 SdlPlatform::SdlPlatform(const SdlWindowOptions& options)
     : window_(options, pending_),
-      dialogs_(window_),
-      events_(window_, pending_),
+      dialogs_(window_, options),
+      events_(window_, pending_, dialogs_),
       cursor_(window_),
       inputMethod_(window_) {
     SDL_StartTextInput();

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/disc_audio_player.h"
+#include "platform/fluid_midi_sequencer.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
@@ -44,6 +46,8 @@ public:
     Desktop& desktop() override { return desktop_; }
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
+    MidiSequencer& midi() override { return midi_; }
+    CdAudio& cdAudio() override { return cdAudio_; }
     SingleInstance& singleInstance() override { return instance_; }
     DirectXVersion directXVersion() override { return DirectXVersion{}; }
 
@@ -65,6 +69,8 @@ private:
     XdgDesktop desktop_;
     SystemRemovableMedia media_;
     SdlSoundDevice sound_;
+    FluidMidiSequencer midi_{sound_.mixer()};
+    DiscAudioPlayer cdAudio_{sound_.mixer()};
     SystemSingleInstance instance_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -30,6 +31,17 @@ bool runsOnSoftwareGl(SDL_Renderer* renderer) {
     std::string_view glRenderer = reinterpret_cast<const char*>(text);
     for (std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
         if (glRenderer.find(software) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+// Whether the machine has a graphics device a GL could drive (a render node of the kernel's
+// display drivers). Without one every GL is a software GL, which is rejected anyway: not
+// asking for it spares loading it (tens of megabytes, tens of milliseconds, many threads).
+bool hasRenderNode() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().starts_with("renderD")) return true;
     }
     return false;
 }
@@ -65,7 +77,7 @@ bool SdlScreenWindow::createRenderer() {
     if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
     } else {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (hasRenderNode()) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (renderer_ && runsOnSoftwareGl(renderer_)) {
             SDL_DestroyRenderer(renderer_);
             renderer_ = nullptr;
@@ -86,6 +98,7 @@ bool SdlScreenWindow::ensureTexture(int32_t width, int32_t height) {
     screenWidth_ = width;
     screenHeight_ = height;
     if (texture_ && width == textureWidth_ && height == textureHeight_) return true;
+    wholePictureShown_ = false;
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture_) return false;
@@ -102,7 +115,28 @@ void SdlScreenWindow::updateTexture(const ScreenRect& box) {
     SDL_UpdateTexture(texture_, &rect, shown_.data() + static_cast<ptrdiff_t>(box.top) * textureWidth_ + box.left,
                       textureWidth_ * 4);
     showingPlaceholder_ = false;
-    redraw();
+    if (!presentPart(box)) redraw();
+}
+
+bool SdlScreenWindow::presentPart(const ScreenRect& box) {
+    if (!wholePictureShown_ || !keepsWhatItDrew()) return false;
+    ScaledView shown = view();
+    // A magnification by a whole factor maps the box to whole pixels; a smoothed one would
+    // blend it with its neighbours differently at the edges. A window of another size needs
+    // its border drawn anew.
+    const ScaledView& whole = wholePictureView_;
+    if (!shown.wholeFactor || shown.x != whole.x || shown.y != whole.y || shown.width != whole.width ||
+        shown.height != whole.height) {
+        return false;
+    }
+    const int factorX = shown.width / std::max(1, screenWidth_);
+    const int factorY = shown.height / std::max(1, screenHeight_);
+    SDL_Rect source{box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1};
+    SDL_Rect target{shown.x + box.left * factorX, shown.y + box.top * factorY, source.w * factorX, source.h * factorY};
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer_, texture_, &source, &target);
+    SDL_RenderPresent(renderer_);
+    return true;
 }
 
 void SdlScreenWindow::setCaption(std::string_view captionCp932) {
@@ -120,6 +154,7 @@ void SdlScreenWindow::setIcon(int32_t iconResource) {
 
 void SdlScreenWindow::place(const WindowPlacement& placement) {
     if (!window_) return;
+    wholePictureShown_ = false;
     fullScreen_ = placement.fullScreen;
     if (fullScreen_) {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -177,6 +212,8 @@ void SdlScreenWindow::redraw() {
     if (!renderer_) return;
     drawPicture();
     SDL_RenderPresent(renderer_);
+    wholePictureShown_ = !showingPlaceholder_;
+    wholePictureView_ = view();
 }
 
 void SdlScreenWindow::drawPicture() {
@@ -215,7 +252,7 @@ void SdlScreenWindow::presentSurface(const uint8_t* rows, int32_t pitch, int32_t
 void SdlScreenWindow::paintPlaceholder() {
     if (!renderer_) return;
     showingPlaceholder_ = true;
-    redraw();
+    redraw();  // the placeholder covers part of it: the next picture is drawn whole
     std::optional<ResourcePicture> picture = resourcePicture(kPlaceholderBitmap);
     SDL_Surface* surface = picture ? pictureSurface(*picture) : nullptr;
     SDL_Texture* placeholder = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
@@ -269,10 +306,11 @@ bool SdlScreenWindow::readBack(std::vector<uint32_t>& pixels, int32_t& width, in
     width = outputWidth;
     height = outputHeight;
     pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    // What is read is the frame being drawn, so the picture is drawn once more first.
-    drawPicture();
+    // What the renderer keeps is read as it is; another renderer reads the frame being drawn,
+    // so the picture is drawn once more first.
+    if (!keepsWhatItDrew()) drawPicture();
     bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) == 0;
-    SDL_RenderPresent(renderer_);
+    if (!keepsWhatItDrew()) SDL_RenderPresent(renderer_);
     for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
     return read;
 }

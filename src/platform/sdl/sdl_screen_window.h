@@ -62,6 +62,12 @@ private:
     ScaledView view();
     void redraw();
     void drawPicture();  // the black border and the magnified screen, not yet presented
+    // Draws and presents only `box` when the renderer keeps what it drew (the software
+    // renderer draws into the window's own surface) and the whole picture is drawn already;
+    // false when the whole picture must be drawn.
+    bool presentPart(const ScreenRect& box);
+    // The software renderer draws into the window's own surface, which keeps what it shows.
+    bool keepsWhatItDrew() const { return rendererName_ == "software"; }
 
     SdlWindowOptions options_;
     std::deque<Event>& engineEvents_;
@@ -74,6 +80,8 @@ private:
     int32_t screenWidth_ = 640, screenHeight_ = 480;  // before the game makes its screen
     bool fullScreen_ = false;
     bool showingPlaceholder_ = false;
+    bool wholePictureShown_ = false;  // since the last change of size, placement or placeholder
+    ScaledView wholePictureView_;      // where it was drawn
 };
 
 }  // namespace vela::platform

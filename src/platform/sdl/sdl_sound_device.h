@@ -24,6 +24,9 @@ public:
     void close() override;
     SoundResult createBuffer(const BufferDescription& description, std::unique_ptr<SoundBuffer>& buffer) override;
     std::unique_ptr<StreamTimer> makeStreamTimer() override;
+    void setLineLevel(MixerLine line, int32_t volume, bool muted) override { mixer_.setLineLevel(line, volume, muted); }
+    // The mixer the buffers and the music sources play through.
+    SoundMixer& mixer() { return mixer_; }
 
 private:
     static void fill(void* device, uint8_t* stream, int bytes);
