@@ -357,8 +357,8 @@ TEST(DemoGame, RecordingAndTimedScreenshotErrorsAreSaidAtTheStart) {
     }
 }
 
-// What needs a desktop: a display (scripts/test gives the suite a virtual one) and, to play
-// the part of the player, xdotool (scripts/setup installs it, and xclip).
+// What the clipboard's test needs: a display (scripts/test gives the suite a virtual one)
+// and the tool that reads the clipboard (scripts/setup installs it).
 std::string missingForDesktopTests(const char* tool) {
     if (!std::getenv("DISPLAY")) return "no display (scripts/test runs the suite under xvfb-run)";
     if (std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) != 0) {
@@ -372,8 +372,13 @@ std::string missingForDesktopTests(const char* tool) {
 // floats by the clock, which the window's run reads from the real one, so its rows are left
 // out of the comparison.
 TEST(DemoGame, APlayRecordedInTheWindowReplaysHeadlessToTheSameScreen) {
-    std::string missing = missingForDesktopTests("xdotool");
-    if (!missing.empty()) GTEST_SKIP() << missing;
+    // A virtual display of its own: the pointer and the keyboard are the display's, and the
+    // other tests' windows would take the clicks.
+    for (const char* tool : {"xdotool", "xvfb-run"}) {
+        if (std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) != 0) {
+            GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        }
+    }
     DemoRun run("--headless --virtual-clock --run-ms 0");
     std::string player =
         run.command("--start --scale 1 --run-ms 6000 --record \"" + (run.game / "recorded.input").string() +
@@ -382,7 +387,7 @@ TEST(DemoGame, APlayRecordedInTheWindowReplaysHeadlessToTheSameScreen) {
         " [ -n \"$window\" ] || { kill $pid; exit 3; }; xdotool windowfocus $window; sleep 1;"
         " for x in 220 221; do xdotool mousemove --window $window $x 218 mousedown 1; sleep 0.2;"
         " xdotool mouseup 1; sleep 0.3; done; xdotool key Return; wait $pid";
-    int status = std::system(("sh -c '" + player + "'").c_str());
+    int status = std::system(("xvfb-run -a -s \"-screen 0 640x480x24\" sh -c '" + player + "'").c_str());
     ASSERT_EQ(status, 0) << run.output();
     std::string recorded = readFile(run.game / "recorded.input");
     for (const char* line : {" move 220 218\n", " down left\n", " up left\n", " move 221 218\n", " key return down\n"}) {
