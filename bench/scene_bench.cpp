@@ -3,7 +3,9 @@
 // as every update does (clear, the background copied, the sprites drawn through their alpha).
 // Beside it pixman composites the same scene in the same run (the background with SRC, the
 // sprites OVER, from premultiplied copies of the same pixels), and the two are timed in turns
-// for a ratio.
+// for a ratio. The same scene drawn by the Direct3D back end on the GPU (Mesa's software
+// rasteriser where there is no GPU) is timed beside the software composition, and the engine's
+// own part of a GPU frame of 200 sprites on a device that draws nothing.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -13,14 +15,17 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine.h"
+#include "in_turns.h"
 #include "frame/frame_store.h"
 #include "frame/pixel_routines.h"
 #include "platform/headless/headless_platform.h"
 #include "scene/frame_changed.h"
 #include "scene/scene_composition.h"
+#include "scene/scene_rendering.h"
 #include "scene/sprite_table.h"
 
 namespace {
@@ -28,6 +33,7 @@ namespace {
 constexpr int32_t kScreenWidth = 800, kScreenHeight = 600;
 constexpr int32_t kSpriteSide = 128;
 constexpr int32_t kSprites = 30;
+constexpr int32_t kManySprites = 200;
 constexpr int32_t kBackgroundFrame = 0;
 
 // Gradients with noise, so the rows are not trivially alike.
@@ -52,10 +58,10 @@ struct SpritePlace {
     int32_t x, y;
 };
 
-std::vector<SpritePlace> spritePlaces() {
+std::vector<SpritePlace> spritePlaces(int32_t count = kSprites) {
     std::vector<SpritePlace> places;
     std::mt19937 random(7);
-    for (int32_t i = 0; i < kSprites; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         places.push_back({static_cast<int32_t>(random() % (kScreenWidth - kSpriteSide / 2)) - kSpriteSide / 4,
                           static_cast<int32_t>(random() % (kScreenHeight - kSpriteSide / 2)) - kSpriteSide / 4});
     }
@@ -65,18 +71,18 @@ std::vector<SpritePlace> spritePlaces() {
 // The scene in an engine: the background on the bottom sprite, a frame of its own per sprite.
 class EngineScene {
 public:
-    EngineScene() : platform_(vela::platform::HeadlessOptions{}), engine_(platform_) {
+    explicit EngineScene(int32_t sprites = kSprites) : platform_(vela::platform::HeadlessOptions{}), engine_(platform_) {
         vela::Scene& scene = engine_.scene;
         scene.screen = vela::createFrame(kScreenWidth, kScreenHeight, 32, 0);
-        vela::createSpriteTable(scene, kSprites + 1);
+        vela::createSpriteTable(scene, sprites + 1);
         std::mt19937 random(1);
         vela::Frame& background = addFrame(kBackgroundFrame, kScreenWidth, kScreenHeight, 0);
         for (int32_t y = 0; y < kScreenHeight; ++y) {
             for (int32_t x = 0; x < kScreenWidth; ++x) vela::putPixel(background, x, y, backgroundPixel(x, y, random));
         }
         show(kBackgroundFrame, 0, 0, kScreenWidth, kScreenHeight, 0);
-        std::vector<SpritePlace> places = spritePlaces();
-        for (int32_t i = 0; i < kSprites; ++i) {
+        std::vector<SpritePlace> places = spritePlaces(sprites);
+        for (int32_t i = 0; i < sprites; ++i) {
             vela::Frame& frame = addFrame(i + 1, kSpriteSide, kSpriteSide, vela::kModeImage);
             for (int32_t y = 0; y < kSpriteSide; ++y) {
                 for (int32_t x = 0; x < kSpriteSide; ++x) vela::putPixel(frame, x, y, spritePixel(x, y, i));
@@ -91,6 +97,19 @@ public:
         vela::markDirty(engine_.scene.dirtyBox, kScreenWidth - 1, kScreenHeight - 1);
         vela::composeScreen(engine_, 0.0f);
         benchmark::DoNotOptimize(engine_.scene.screen->pixels);
+    }
+
+    // The Direct3D back end on `device`; false when there is none.
+    bool useGpu(std::shared_ptr<vela::platform::GpuScene> device) {
+        if (!device) return false;
+        engine_.scene.display.dxFlag = 1;
+        engine_.scene.display.d3dFlag = 1;
+        engine_.scene.display.gpu = std::move(device);
+        return true;
+    }
+    void render() {
+        vela::renderScene(engine_);
+        benchmark::DoNotOptimize(engine_.scene.display.backBuffer.data());
     }
 
     const vela::Frame& frame(int32_t number) { return *engine_.frames.frameTable[static_cast<size_t>(number)]; }
@@ -217,5 +236,65 @@ void BM_SceneOverPixman(benchmark::State& state) {
     state.counters["ratio"] = milliseconds(engineTime) / milliseconds(pixmanTime);
 }
 BENCHMARK(BM_SceneOverPixman)->Unit(benchmark::kMillisecond);
+
+std::shared_ptr<vela::platform::GpuScene> openGl(benchmark::State& state) {
+    std::string whyNot;
+    std::shared_ptr<vela::platform::GpuScene> device = vela::platform::openGlScene(whyNot);
+    if (!device) state.SkipWithError(("no usable OpenGL: " + whyNot).c_str());
+    return device;
+}
+
+// The GPU frame (drawn, read back and shown) and the software composition, in turns; the
+// ratio is the composition's time over the GPU's.
+void BM_GpuSceneBesideComposition(benchmark::State& state) {
+    EngineScene software;
+    EngineScene gpu;
+    if (!gpu.useGpu(openGl(state))) return;
+    gpu.render();  // the first frame uploads every texture
+    vela::bench::runInTurns(state, [] {}, [&] { gpu.render(); }, [&] { software.compose(); });
+}
+BENCHMARK(BM_GpuSceneBesideComposition)->Unit(benchmark::kMillisecond);
+
+// A device that takes every call and draws nothing: what is left is the engine's own work.
+class IdleGpu final : public vela::platform::GpuScene {
+public:
+    vela::platform::GpuCapabilities capabilities() override {
+        return {.maxTextureWidth = 4096, .maxTextureHeight = 4096, .borderAddressing = true, .canSubtract = true,
+                .blendStages = 8};
+    }
+    std::unique_ptr<vela::platform::GpuTexture> createTexture(int32_t, int32_t) override {
+        return std::make_unique<vela::platform::GpuTexture>();
+    }
+    bool upload(vela::platform::GpuTexture&, const uint32_t*) override { return true; }
+    bool beginScene(int32_t width, int32_t height) override {
+        rows_ = static_cast<size_t>(width) * static_cast<size_t>(height);
+        return true;
+    }
+    void draw(const vela::platform::TexturedQuad& quad) override { benchmark::DoNotOptimize(quad.corners); }
+    bool endScene(std::vector<uint32_t>& rows) override {
+        rows.resize(rows_);
+        return true;
+    }
+    bool lost() override { return false; }
+    bool reset() override { return true; }
+
+private:
+    size_t rows_ = 0;
+};
+
+// The engine's CPU time per GPU frame of 200 sprites (the display list walked, quads built,
+// nothing uploaded), beside the headless display taking the read-back image as the peer.
+void BM_GpuFrameEngineTime(benchmark::State& state) {
+    EngineScene scene(kManySprites);
+    scene.useGpu(std::make_shared<IdleGpu>());
+    scene.render();
+    std::vector<uint32_t> image(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+    vela::platform::HeadlessPlatform platform{vela::platform::HeadlessOptions{}};
+    vela::bench::runInTurns(state, [] {}, [&] { scene.render(); }, [&] {
+        platform.display().present(image.data(), kScreenWidth, kScreenHeight,
+                                   vela::platform::ScreenRect{0, 0, kScreenWidth - 1, kScreenHeight - 1});
+    });
+}
+BENCHMARK(BM_GpuFrameEngineTime)->Unit(benchmark::kMillisecond);
 
 }  // namespace

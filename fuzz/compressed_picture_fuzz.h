@@ -1,8 +1,8 @@
 // The fuzzing of both compressed picture decoders: any bytes as a picture file (header and
 // bit stream), decoded whole and cut in half, then placed into small frames at a position
 // and with p and q taken from the header's unread bytes. The half stream must decode to a
-// start of the same picture followed by pixels never reached (0), colour bits compared;
-// nothing may read or write outside its data.
+// start of the same picture followed by pixels never reached (0, or beyond its shorter
+// array), colour bits compared; nothing may read or write outside its data.
 #pragma once
 
 #include <cstddef>
@@ -17,18 +17,22 @@
 
 namespace picture_fuzz {
 
-// Larger pictures decode the same way, only slower.
-constexpr int64_t kMaxFuzzPixels = int64_t{1} << 16;
+// Larger pictures decode the same way, only slower; these are large enough for the array
+// to grow from its first size.
+constexpr int64_t kMaxFuzzPixels = int64_t{1} << 18;
 constexpr uint32_t kColourBits = 0xFFFFFF;
 
+// A pixel of the array, 0 beyond it (as a decode that stopped early leaves it).
+inline uint32_t pixelAt(const vela::DecodedPicture& picture, size_t index) {
+    return index < picture.pixels.size() ? picture.pixels[index] : 0;
+}
+
 inline void checkStartOfTheSame(const vela::DecodedPicture& part, const vela::DecodedPicture& whole) {
-    if (part.pixels.size() != whole.pixels.size()) std::abort();
+    size_t count = static_cast<size_t>(whole.width) * static_cast<size_t>(whole.height);
     size_t index = 0;
-    while (index < part.pixels.size() && (part.pixels[index] & kColourBits) == (whole.pixels[index] & kColourBits)) {
-        ++index;
-    }
-    for (; index < part.pixels.size(); ++index) {
-        if ((part.pixels[index] & kColourBits) != 0) std::abort();
+    while (index < count && (pixelAt(part, index) & kColourBits) == (pixelAt(whole, index) & kColourBits)) ++index;
+    for (; index < count; ++index) {
+        if ((pixelAt(part, index) & kColourBits) != 0) std::abort();
     }
 }
 
@@ -44,9 +48,10 @@ inline int fuzzCompressedPicture(PictureDecoder decode, const uint8_t* data, siz
     }
     vela::DecodedPicture whole = decode(file);
     if (whole.status == vela::DecodeStatus::BadHeader || whole.status == vela::DecodeStatus::TooLarge) return 0;
-    if (whole.pixels.size() != static_cast<size_t>(whole.width) * static_cast<size_t>(whole.height) + vela::kDecodedSlack) {
-        std::abort();
-    }
+    // The array never grows beyond the picture and its slack, and a whole decode reaches every pixel.
+    size_t count = static_cast<size_t>(whole.width) * static_cast<size_t>(whole.height);
+    if (whole.pixels.size() > count + vela::kDecodedSlack) std::abort();
+    if (whole.status == vela::DecodeStatus::Complete && whole.pixels.size() < count) std::abort();
     size_t streamSize = size - vela::kCompressedHeaderSize;
     vela::DecodedPicture part = decode(file.first(vela::kCompressedHeaderSize + streamSize / 2));
     picture_fuzz::checkStartOfTheSame(part, whole);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "frame/frame_store.h"
+#include "memory_budget.h"
+#include "report_sink.h"
 #include "platform/platform.h"
 #include "resource/resource_state.h"
 #include "scene/scene.h"
@@ -14,11 +16,14 @@
 namespace vela {
 
 struct Engine {
-    explicit Engine(platform::Platform& platformToUse) : platform(platformToUse) {}
+    explicit Engine(platform::Platform& platformToUse) : platform(platformToUse) { script.pool.budget = &memory; }
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
     platform::Platform& platform;
+    // First, so destroyed last: everything below gives back what it counted here. Mutable:
+    // the readers that take the engine as const count what they unpack too.
+    mutable MemoryBudget memory;
     ScriptState script;
     ResourceState resource;
     Scene scene;
@@ -26,6 +31,9 @@ struct Engine {
     // After the shell: its streaming threads, which write the error log, end first.
     SoundState sound;
     TextState text;
+    // What other threads have to tell, for the engine's thread (deliverReports); before the
+    // frames, whose background loads post here.
+    ReportSink reports;
     // Last, so destroyed first: it waits for background loads, which use the rest.
     FrameStore frames;
 };

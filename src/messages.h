@@ -62,6 +62,8 @@ enum class Msg {
     NoVariableName,
     ArrayTooLarge,
     PoolTooLarge,
+    OutOfMemory,
+    MemoryExhausted,
     // string and utility commands
     ArgumentNotNumber,
     ArgumentNotInteger,
@@ -194,8 +196,7 @@ enum class Msg {
     WavNoFormatChunk,
     WavNoDataChunk,
     WavChunkOutside,
-    FeatureNotBuilt,
-    FeatureMovie,
+    MoviePlayback,
 
     // text
     TextFontFallback,

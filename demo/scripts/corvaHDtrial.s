@@ -740,15 +740,15 @@ worker_done:
         call report
 
 ; The title: the emblem floats across the sky; the yellow button (or Return) paints a stripe
-; onto the sky, the red one (or Escape) ends the game. The keys 1 to 7 start the pieces that
+; onto the sky, the red one (or Escape) ends the game. The keys 1 to 8 start the pieces that
 ; show the engine's other abilities, each a task of its own: 1 a masked transition and a
 ; cross-fade, 2 a zoom and mosaics, 3 a turning picture and a perspective floor, 4 Japanese
 ; text and a typed name, 5 music, a voice and sounds, 6 a run of picture and sprite effects
 ; (toning, colour tables, dissolves, ripples, a card turn, sprite groups, the wave), 7 MIDI
-; music and the game disc's CD tracks. Left
-; alone for a minute, the game shows what it checked and ends. The pointer is a hand over
-; the buttons, Tab puts it on the yellow one, and the window's close button leaves as Escape
-; does, even while B holds the game in a count that never waits.
+; music and the game disc's CD tracks, 8 the opening movie (a click skips it). Left alone for
+; a minute, the game shows what it checked and ends. The pointer is a hand over the buttons,
+; Tab puts it on the yellow one, and the window's close button leaves as Escape does, even
+; while B holds the game in a count that never waits.
         var paint_button
         int 0xF0C850
         int 0
@@ -1137,7 +1137,7 @@ busy_done:
         var busy_closed
         cmd return
 
-; held_digit(): which of the keys 1 to 7 is held (the lowest), 0 for none.
+; held_digit(): which of the keys 1 to 8 is held (the lowest), 0 for none.
 held_digit:
         var digit_code
         int 1
@@ -1146,11 +1146,11 @@ held_digit:
 next_digit:
         lab no_digit
         var digit_code
-        int 7
+        int 8
         op <=
         cmd ifgoto
         lab digit_up
-        int 0x130           ; the key codes 0x131 to 0x137: virtual keys '1' to '7'
+        int 0x130           ; the key codes 0x131 to 0x138: virtual keys '1' to '8'
         var digit_code
         op +
         cmd key
@@ -1245,8 +1245,20 @@ piece_6:
         op ;
         cmd return
 piece_7:
+        lab piece_8
+        var piece
+        int 7
+        op ==
+        cmd ifgoto
         var piece_slot
         str "music_demo"
+        cmd task
+        op =
+        op ;
+        cmd return
+piece_8:
+        var piece_slot
+        str "movie_demo"
         cmd task
         op =
         op ;

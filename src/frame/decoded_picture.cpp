@@ -14,6 +14,10 @@ namespace {
 
 // Frames hold at most kMaxFrameBytes of 32-bit pixels; larger pictures could not be shown.
 constexpr int64_t kMaxDecodedPixels = kMaxFrameBytes / 4;
+// The array a decode starts with: this many pixels, or more for a larger file (a photograph
+// takes one to three bytes a pixel).
+constexpr int64_t kFirstDecodedPixels = int64_t{1} << 16;
+constexpr int64_t kPixelsPerFileByte = 8;
 
 }  // namespace
 
@@ -45,8 +49,18 @@ DecodedPicture startCompressedPicture(std::span<const uint8_t> file) {
         picture.status = DecodeStatus::TooLarge;
         return picture;
     }
-    picture.pixels.assign(static_cast<size_t>(count) + kDecodedSlack, 0);
+    // Enough for what a file of this size holds in the usual case, so that most pictures
+    // never grow; the rest grow as their data proves them.
+    int64_t first = std::max<int64_t>(kFirstDecodedPixels, static_cast<int64_t>(file.size()) * kPixelsPerFileByte);
+    picture.pixels.assign(static_cast<size_t>(std::min(count, first)) + kDecodedSlack, 0);
     return picture;
+}
+
+uint32_t* reachPixels(DecodedPicture& picture, int64_t needed) {
+    size_t whole = static_cast<size_t>(int64_t{picture.width} * picture.height) + kDecodedSlack;
+    size_t wanted = std::min(whole, static_cast<size_t>(std::max<int64_t>(needed, 0)));
+    if (wanted > picture.pixels.size()) picture.pixels.resize(std::min(whole, std::max(wanted, picture.pixels.size() * 2)), 0);
+    return picture.pixels.data();
 }
 
 void readAlphaPlane(PictureBitReader reader, DecodedPicture& picture) {

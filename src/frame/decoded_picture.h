@@ -2,6 +2,7 @@
 // the frame's memory layout: array row 0 is the picture's bottom row.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,7 +28,10 @@ struct DecodedPicture {
     int32_t width = 0;
     int32_t height = 0;
     bool hasAlphaPlane = false;    // the header depth is 32
-    std::vector<uint32_t> pixels;  // width × height entries (and the decoder's slack beyond)
+    // Up to width × height entries and the decoder's slack beyond: the array grows as the
+    // decode reaches further, so that a header claiming more pixels than its data fills
+    // costs only what the data reaches. Entries beyond the array are 0, as unreached pixels are.
+    std::vector<uint32_t> pixels;
     DecodeStatus status = DecodeStatus::Complete;
 };
 
@@ -39,9 +43,18 @@ constexpr size_t kDecodedSlack = 16;
 // The reason for the error log, in code page 932 (empty for Complete).
 const std::string& decodeStatusText(DecodeStatus status);
 
-// The picture an FD or FE header describes, its array allocated and cleared; status
-// BadHeader or TooLarge (and no array) when it cannot be decoded.
+// The picture an FD or FE header describes, the first part of its array allocated and
+// cleared; status BadHeader or TooLarge (and no array) when it cannot be decoded.
 DecodedPicture startCompressedPicture(std::span<const uint8_t> file);
+
+// Grows the array, cleared, to at least `needed` entries (never beyond width × height and
+// the slack) and returns its start.
+uint32_t* reachPixels(DecodedPicture& picture, int64_t needed);
+// The index below which a step may write (and read the slack's few pixels beyond) without
+// growing the array: the array less its slack, at most `count`.
+inline int64_t reachedLimit(const DecodedPicture& picture, int64_t count) {
+    return std::min(count, static_cast<int64_t>(picture.pixels.size()) - static_cast<int64_t>(kDecodedSlack));
+}
 
 // The alpha plane that ends a 32-bit picture's stream, read on from where the colour data
 // ended: runs of one alpha byte over the array from index 0. Sets Truncated or BadCode

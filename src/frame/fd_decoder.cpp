@@ -60,7 +60,7 @@ DecodedPicture decodeFd(std::span<const uint8_t> file) {
     PictureBitReader reader(file.subspan(kCompressedHeaderSize));
     const int64_t width = picture.width;
     const int64_t count = width * picture.height;
-    const int64_t size = static_cast<int64_t>(picture.pixels.size());
+    const int64_t size = count + static_cast<int64_t>(kDecodedSlack);  // the whole array, once grown
     const Offsets offsets = neighbourOffsets(kFdNeighbours, width);
     uint32_t* pixels = picture.pixels.data();
 
@@ -69,8 +69,13 @@ DecodedPicture decodeFd(std::span<const uint8_t> file) {
         return std::move(picture);
     };
     for (int64_t i = 0; i < count;) {
-        i = decodeShortPredictions(reader, pixels, offsets, i, count);
+        int64_t limit = reachedLimit(picture, count);
+        i = decodeShortPredictions(reader, pixels, offsets, i, limit);
         if (i == count) break;
+        if (i >= limit) {
+            pixels = reachPixels(picture, i + 1 + static_cast<int64_t>(kDecodedSlack));
+            continue;
+        }
 
         // Any other step, or one too long for a window or failing, number by number.
         uint32_t code = reader.readGamma();
@@ -95,6 +100,7 @@ DecodedPicture decodeFd(std::span<const uint8_t> file) {
             int64_t offset = symbol == kFdCopyRun ? 0 : offsets[symbol - kFdFirstDeltaRun];
             if (std::min({source, source + offset, i + offset}) < 0) return fail(DecodeStatus::ReferenceBeforeStart);
             if (std::max(source, source + offset) + length > size) return fail(DecodeStatus::BadCode);
+            pixels = reachPixels(picture, std::max({i, source, source + offset}) + length);
             if (symbol == kFdCopyRun) {
                 copyRun(pixels, static_cast<size_t>(i), static_cast<size_t>(source), static_cast<size_t>(length));
             } else {

@@ -116,7 +116,7 @@ DecodedPicture decodeFe(std::span<const uint8_t> file) {
     PictureBitReader reader(file.subspan(kCompressedHeaderSize));
     const int64_t width = picture.width;
     const int64_t count = width * picture.height;
-    const int64_t size = static_cast<int64_t>(picture.pixels.size());
+    const int64_t size = count + static_cast<int64_t>(kDecodedSlack);  // the whole array, once grown
     const std::array<int64_t, kFeNeighbours.size()> offsets = neighbourOffsets(kFeNeighbours, width);
     uint32_t* pixels = picture.pixels.data();
     FeRanking ranking = initialFeRanking();
@@ -127,8 +127,14 @@ DecodedPicture decodeFe(std::span<const uint8_t> file) {
         return std::move(picture);
     };
     for (int64_t i = 0; i < count;) {
-        i = decodeShortSteps(reader, ranking, predictions, pixels, i, count, width, size);
+        int64_t limit = reachedLimit(picture, count);
+        i = decodeShortSteps(reader, ranking, predictions, pixels, i, limit, width,
+                             static_cast<int64_t>(picture.pixels.size()));
         if (i == count) break;
+        if (i >= limit) {
+            pixels = reachPixels(picture, i + 1 + static_cast<int64_t>(kDecodedSlack));
+            continue;
+        }
 
         // Any other step, or one too long for a window or failing, number by number.
         uint32_t rank = reader.readGamma();
@@ -147,12 +153,14 @@ DecodedPicture decodeFe(std::span<const uint8_t> file) {
                 if (reader.failed()) return fail(readerFailure(reader));
                 if (source < 0) return fail(DecodeStatus::ReferenceBeforeStart);
                 if (source + length > size) return fail(DecodeStatus::BadCode);
+                pixels = reachPixels(picture, std::max(i, source) + length);
                 copyRun(pixels, static_cast<size_t>(i), static_cast<size_t>(source), static_cast<size_t>(length));
                 i += length;
             } else if (symbol == kFeCopyOne) {
                 if (reader.failed()) return fail(readerFailure(reader));
                 if (source < 0) return fail(DecodeStatus::ReferenceBeforeStart);
                 if (source >= size) return fail(DecodeStatus::BadCode);
+                pixels = reachPixels(picture, source + 1);
                 pixels[i] = pixels[source];
                 ++i;
             } else {
@@ -163,6 +171,7 @@ DecodedPicture decodeFe(std::span<const uint8_t> file) {
                     return fail(DecodeStatus::ReferenceBeforeStart);
                 }
                 if (std::max(source, source + offset) + 2 > size) return fail(DecodeStatus::BadCode);
+                pixels = reachPixels(picture, std::max(source, source + offset) + 2);
                 pixels[i] = bytewiseDifference(pixels[i + offset], pixels[source + offset], pixels[source]);
                 ++i;
                 if (pair && i < count) {

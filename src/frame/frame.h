@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "memory_budget.h"
+#include "platform/gpu_scene.h"
+
 namespace vela {
 
 // The creation mode that keeps a picture's own format (its depth; for 32 bits an alpha
@@ -26,6 +29,7 @@ constexpr size_t kPixelAlignment = 16;
 struct Frame {
     uint8_t* pixels = nullptr;         // first pixel byte, kPixelAlignment-aligned in block
     std::unique_ptr<uint8_t[]> block;  // the memory that holds the pixel array
+    MemoryHold pixelsHeld;             // the block, counted against the engine's budget
     int32_t width = 0;
     int32_t height = 0;
     int32_t depth = 32;  // bits per pixel; the pixel operations handle 32 and 8
@@ -34,6 +38,9 @@ struct Frame {
     std::array<uint32_t, 256> palette{};
     int32_t changed = 0;   // 1 when the pixels changed since the display last took them
     int32_t kind = 0;      // 0 memory image only; 2 also mirrored in a display texture
+    // The Direct3D back end's texture of the frame (none until first shown) and its size.
+    std::unique_ptr<platform::GpuTexture> texture;
+    int32_t texWidth = 0, texHeight = 0;
     int32_t hasAlpha = 0;  // 1 when the top byte of every 32-bit pixel is an alpha value
     // Background picture loads into this frame not yet finished; busy while not 0. Raised
     // on the script thread, lowered by the loader thread when its writes are done.

@@ -252,7 +252,7 @@ void cmdPixget(Engine& engine, ScriptTask& task) {
             for (int shift = 0; shift < 32; shift += 8) data[at++] = static_cast<char>(value >> shift);
         }
     }
-    pushStringBody(engine, task, makeExactString(data));
+    pushStringBody(engine, task, makeExactString(&engine.memory, data));
 }
 
 // pixput: a grid of entries of the data string drawn with pset; entries beyond the data's

@@ -52,20 +52,24 @@ FrameStore::~FrameStore() {
 }
 
 std::unique_ptr<Frame> createFrame(int32_t width, int32_t height, int32_t depth, int32_t mode,
-                                   FrameRefusal* refusal) {
+                                   FrameRefusal* refusal, MemoryBudget* budget) {
     if (depth == 0) depth = 32;
     auto fail = [refusal](FrameRefusal reason) {
         if (refusal) *refusal = reason;
         return std::unique_ptr<Frame>();
     };
     if (!sizeAcceptable(width, height, depth)) return fail(FrameRefusal::BadSize);
+    MemoryHold pixelsHeld;
+    std::string request = formatText("frame %dx%d %d", width, height, depth);
+    if (!holdForScript(budget, blockSize(width, height, depth), request, pixelsHeld)) return fail(FrameRefusal::OutOfMemory);
     auto frame = std::unique_ptr<Frame>(new (std::nothrow) Frame);
     if (!frame) return fail(FrameRefusal::OutOfMemory);
+    frame->pixelsHeld = std::move(pixelsHeld);
     frame->width = width;
     frame->height = height;
     frame->depth = depth;
     frame->hasAlpha = mode == kModeImage && depth == 32 ? 1 : 0;
-    frame->kind = 0;  // no display back end mirrors frames in textures
+    frame->kind = 0;  // a script's frame may become a texture's mirror (createFrameForScript)
     for (uint32_t index = 0; index < frame->palette.size(); ++index) frame->palette[index] = index * 0x010101u;
     allocatePixels(*frame);
     if (!frame->block) return fail(FrameRefusal::OutOfMemory);
@@ -74,7 +78,9 @@ std::unique_ptr<Frame> createFrame(int32_t width, int32_t height, int32_t depth,
 }
 
 void releasePixels(Frame& frame) {
+    frame.texture.reset();
     frame.block.reset();
+    frame.pixelsHeld.reset();
     frame.pixels = nullptr;
     frame.firstRow = nullptr;
 }
@@ -130,10 +136,19 @@ int32_t createFrameForScript(Engine& engine, ScriptTask& task, int32_t width, in
         return -1;
     }
     FrameRefusal refusal = FrameRefusal::None;
-    std::unique_ptr<Frame> frame = createFrame(width, height, depth, mode, &refusal);
+    std::unique_ptr<Frame> frame = createFrame(width, height, depth, mode, &refusal, &engine.memory);
+    if (!frame && refusal == FrameRefusal::OutOfMemory && engine.memory.refusedBytes != 0) {
+        reportRefusedMemory(engine, task, label);
+        return -1;
+    }
     if (!frame) {
         scriptError(engine, task, label, formatText(msg(Msg::FrameSizeRefused), width, height, depth));
         return -1;
+    }
+    // Under the Direct3D back end every frame in the screen format, and every picture of
+    // 24 bits or more, is mirrored in a texture.
+    if (backEnd(engine.scene.display) == BackEnd::Direct3D && (mode != kModeImage || frame->depth >= 24)) {
+        frame->kind = 2;
     }
     engine.frames.frameTable[static_cast<size_t>(number)] = std::move(frame);
     return number;

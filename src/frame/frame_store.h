@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "frame/picture_load_queue.h"
+#include "memory_budget.h"
 
 namespace vela {
 
@@ -41,15 +43,18 @@ struct FrameStore {
 
     std::mutex finishedLoadsLock;
     std::vector<FinishedLoad> finishedLoads;  // guarded by finishedLoadsLock
+
+    PictureLoadQueue loads;  // last, so stopped first: its loads write into the frames
 };
 
 // Why a frame could not be made.
 enum class FrameRefusal { None, BadSize, OutOfMemory };
 
 // A frame with its pixels allocated and cleared (every byte 0), or none with the reason.
-// Depth 0 means 32.
+// Depth 0 means 32. The pixels count against the budget, if one is given, for as long as
+// the frame holds them; a budget refusal is kept for the running command (OutOfMemory).
 std::unique_ptr<Frame> createFrame(int32_t width, int32_t height, int32_t depth, int32_t mode,
-                                   FrameRefusal* refusal = nullptr);
+                                   FrameRefusal* refusal = nullptr, MemoryBudget* budget = nullptr);
 void releasePixels(Frame& frame);
 
 // The lowest empty slot, or -1.

@@ -1,5 +1,5 @@
 // Loading a picture file ("NAME.bmp", read through the archives) into a frame, on the
-// calling thread or on a thread of its own while the frame is busy.
+// calling thread or on a loader thread (picture_load_queue.h) while the frame is busy.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,9 @@ std::vector<uint8_t> readPictureFile(const Engine& engine, std::string_view name
 // Loads on this thread and reports the drawn area with frameChanged. A file that cannot be
 // read shows the loading warning box and leaves the pixels as they were.
 void loadPicture(Engine& engine, Frame& frame, int32_t x, int32_t y, std::string_view name, int32_t p, int32_t q);
-// Raises the frame's pendingLoads and returns; a thread of its own loads the picture, hands
-// the drawn area to the frame store (reportFinishedLoads) and lowers pendingLoads.
+// Raises the frame's pendingLoads and returns; a loader thread loads the picture, hands
+// the drawn area to the frame store (reportFinishedLoads) and lowers pendingLoads. Its
+// boxes and log entries wait in the engine's report sink.
 void startPictureLoad(Engine& engine, int32_t frameNumber, Frame& frame, int32_t x, int32_t y,
                       std::string_view name, int32_t p, int32_t q);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "frame/picture_probe.h"
 #include "frame/pixel_routines.h"
@@ -176,16 +177,25 @@ DrawnArea placeDecodedPicture(Frame& frame, int32_t x, int32_t y, const DecodedP
     const int64_t width = picture.width;
     const int64_t height = picture.height;
     // Refused headers come without an array.
-    if (picture.pixels.empty() || picture.pixels.size() < static_cast<size_t>(width * height) || !frame.pixels) {
-        return {};
-    }
+    if (picture.pixels.empty() || !frame.pixels) return {};
     Visible visible = clipToFrame(frame, x, y, width, height);
     if (!visible.empty() && holdsPictures(frame)) {
         prepareRows(frame);
         // Copied unless a 32-bit picture is asked to blend: p = q = 255, or p and q differ.
         bool blend = picture.hasAlphaPlane && (p != q || p == 255);
+        // A decode that stopped early has a shorter array: the pixels beyond it are 0.
+        const auto decoded = static_cast<int64_t>(picture.pixels.size());
+        std::vector<uint32_t> rowPixels(static_cast<size_t>(visible.columns()));
         for (int64_t row = visible.firstRow; row < visible.endRow; ++row) {
-            const uint32_t* from = &picture.pixels[static_cast<size_t>((height - 1 - row) * width + visible.firstColumn)];
+            int64_t start = (height - 1 - row) * width + visible.firstColumn;
+            int64_t inArray = std::clamp<int64_t>(decoded - start, 0, visible.columns());
+            const uint32_t* from = rowPixels.data();
+            if (inArray == visible.columns()) {
+                from = &picture.pixels[static_cast<size_t>(start)];
+            } else {
+                std::fill(rowPixels.begin(), rowPixels.end(), 0u);
+                if (inArray > 0) std::copy_n(&picture.pixels[static_cast<size_t>(start)], inArray, rowPixels.begin());
+            }
             uint8_t* out = frameAddress(frame, visible, visible.firstColumn, row);
             if (blend) {
                 for (int64_t column = visible.firstColumn; column < visible.endColumn; ++column, ++from) {

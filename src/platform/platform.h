@@ -12,6 +12,7 @@
 #include "platform/cd_audio.h"
 #include "platform/dialog.h"
 #include "platform/midi_sequencer.h"
+#include "platform/movie_decoder.h"
 #include "platform/sound_device.h"
 
 namespace vela::platform {
@@ -185,6 +186,11 @@ public:
     // What is shown now at the screen's own size, 0x00RRGGBB top row first; no pixels before
     // anything was shown.
     virtual void shownImage(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) = 0;
+    // The movie's picture over the screen, as a window of its own would lie over it: `frame`
+    // scaled into `rect` (game-screen pixels, inclusive; it may reach beyond the screen),
+    // shown until the next picture or hideMovie, whatever is presented beneath it.
+    virtual void showMovie(const MovieFrame& frame, const ScreenRect& rect) = 0;
+    virtual void hideMovie() = 0;
 };
 
 // A display mode: its size in pixels and colour depth in bits.
@@ -357,6 +363,7 @@ public:
     virtual Desktop& desktop() = 0;
     virtual RemovableMedia& removableMedia() = 0;
     virtual SoundDevice& sound() = 0;
+    virtual MovieDecoder& movies() = 0;
     virtual MidiSequencer& midi() = 0;
     virtual CdAudio& cdAudio() = 0;
     virtual SingleInstance& singleInstance() = 0;

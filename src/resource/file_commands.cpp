@@ -124,14 +124,14 @@ void fileRead(Engine& engine, ScriptTask& task) {
     std::span<const uint8_t> bytes = remaining.first(std::min(wanted, remaining.size()));
     file->buffer.pos += static_cast<int32_t>(bytes.size());
     if (!destination) return scriptError(engine, task, "fread", msg(Msg::AssignTargetNotVariable));
-    StringData* string = makeExactString({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    StringData* string = makeExactString(&engine.memory, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     releaseValue(engine, *destination);
     *destination = newValue(engine);
     if (*destination) {
         (*destination)->type = VT_STRING;
         (*destination)->string = string;
     } else {
-        freeString(string);
+        freeString(&engine.memory, string);
     }
 }
 
@@ -230,7 +230,7 @@ void fileGet(Engine& engine, ScriptTask& task) {
     const StringData* name = valueText(engine, path);
     std::vector<uint8_t> bytes = name ? readResource(engine, stringText(name)) : std::vector<uint8_t>{};
     releaseValue(engine, path);
-    StringData* string = bytes.empty() ? nullptr : makeExactString({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    StringData* string = bytes.empty() ? nullptr : makeExactString(&engine.memory, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     if (string) return pushStringBody(engine, task, string);
     pushInt(engine, task, 0);
 }

@@ -100,12 +100,18 @@ Lookup findLooseFile(const Engine& engine, std::string_view path) {
 
 // The loose file's bytes; none when there is no loose file or it cannot be opened, so that
 // the archives are looked in.
-std::optional<std::vector<uint8_t>> readLooseFile(const Lookup& loose) {
+std::optional<std::vector<uint8_t>> readLooseFile(const Engine& engine, const Lookup& loose, std::string_view path) {
     if (!loose.hostPath) return std::nullopt;
     HostFile file(*loose.hostPath);
     if (!file.isOpen()) return std::nullopt;
     std::optional<uint64_t> size = file.size();
     if (!size || *size > kMaxResourceSize) return std::vector<uint8_t>{};
+    // Counted while it is read; whoever keeps the bytes counts them again.
+    MemoryHold readingHeld;
+    std::string what = formatText("file %s", std::string(path).c_str());
+    if (!holdOnAnyThread(&engine.memory, onOwnerThread(engine.reports), static_cast<int64_t>(*size), what, readingHeld)) {
+        return std::vector<uint8_t>{};
+    }
     return file.read(0, *size).value_or(std::vector<uint8_t>{});
 }
 
@@ -222,6 +228,12 @@ std::vector<uint8_t> readMember(const Engine& engine, const FoundMember& found) 
         logDamaged(Msg::ArchiveMemberTooLarge);
         return {};
     }
+    // Counted while it is read and unpacked; whoever keeps the bytes counts them again.
+    MemoryHold unpackingHeld;
+    std::string what = formatText("archive member %s", std::string(found.member).c_str());
+    int64_t unpacking = static_cast<int64_t>(entry.storedSize) +
+                        static_cast<int64_t>(archiveOutputCapacity(entry.storedSize, entry.unpackedSize));
+    if (!holdOnAnyThread(&engine.memory, onOwnerThread(engine.reports), unpacking, what, unpackingHeld)) return {};
     std::optional<std::vector<uint8_t>> stored = file.read(entry.dataOffset, entry.storedSize);
     if (!stored) {
         logDamaged(Msg::ArchiveDataOutside);
@@ -246,7 +258,7 @@ std::vector<uint8_t> readMember(const Engine& engine, const FoundMember& found) 
 std::vector<uint8_t> readResource(const Engine& engine, std::string_view path) {
     Lookup loose = findLooseFile(engine, path);
     if (loose.refused) return {};
-    if (std::optional<std::vector<uint8_t>> bytes = readLooseFile(loose)) return std::move(*bytes);
+    if (std::optional<std::vector<uint8_t>> bytes = readLooseFile(engine, loose, path)) return std::move(*bytes);
     std::optional<FoundMember> found = findMember(engine, path);
     if (!found) return {};
     return readMember(engine, *found);

@@ -41,7 +41,7 @@ std::optional<int64_t> elementCount(DataBuffer& buffer, int32_t dim1, int32_t& d
 }
 
 // Reads one element's type and payload into a fresh cell; false for broken data.
-bool readElement(DataBuffer& buffer, Value& cell) {
+bool readElement(DataBuffer& buffer, MemoryBudget* budget, Value& cell) {
     std::optional<uint32_t> word = readWord(buffer);
     if (!word) return false;
     auto type = static_cast<int32_t>(*word);
@@ -61,9 +61,7 @@ bool readElement(DataBuffer& buffer, Value& cell) {
         std::span<const uint8_t> remaining = remainingBytes(buffer);
         if (!length || *length > remaining.size()) return false;
         if (*length > 0) {
-            // makeString adds a zero after the block, so that no reader can run past it.
-            cell.string = makeString({reinterpret_cast<const char*>(remaining.data()), *length});
-            if (cell.string) cell.string->length = *length;
+            cell.string = makeExactString(budget, {reinterpret_cast<const char*>(remaining.data()), *length});
             buffer.pos += static_cast<int32_t>(*length);
         }
     } else if (type == VT_REFERENCE) {
@@ -92,7 +90,7 @@ bool writeSavedVariable(DataBuffer& buffer, const VarRecord& record) {
 
 ReadVariableOutcome readSavedVariable(DataBuffer& buffer, ValuePool& pool, VarRecord& record) {
     releaseElements(pool, record);
-    record.elements.assign(1, nullptr);
+    resetElements(record);
     record.dim1 = 0;
     record.dim2 = 0;
     ++record.generation;  // references into the old layout now reach nothing
@@ -112,7 +110,7 @@ ReadVariableOutcome readSavedVariable(DataBuffer& buffer, ValuePool& pool, VarRe
             return ReadVariableOutcome::PoolExhausted;
         }
         slot->type = VT_VOID;
-        if (!readElement(buffer, *slot)) {
+        if (!readElement(buffer, pool.budget, *slot)) {
             releaseAll(pool, elements);
             return ReadVariableOutcome::Broken;
         }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "platform/gpu_scene.h"
 #include "platform/platform.h"
 
 namespace vela {
@@ -17,8 +19,8 @@ constexpr int32_t kWindowModeScreen = 0;
 constexpr int32_t kFullScreen = 1;
 
 struct DisplayState {
-    // > 0: a DirectX back end; <= 0: GDI. With dxFlag > 0, d3dFlag != 0 would be Direct3D,
-    // which this version does not have: DirectDraw is the default.
+    // > 0: a DirectX back end; <= 0: GDI. With dxFlag > 0, d3dFlag != 0 is Direct3D (the
+    // scene drawn by the GPU), 0 DirectDraw.
     int32_t dxFlag = 1;
     int32_t d3dFlag = 0;
     bool directDrawExists = false;  // the object full-screen switches go through
@@ -36,6 +38,13 @@ struct DisplayState {
     platform::PixelFormat surfaceFormat;
     int32_t surfacePitch = 0;
     std::vector<uint8_t> backSurface;
+
+    // The Direct3D back end's device, none until it is made; the texels of an upload and the
+    // drawn back buffer, kept between updates.
+    std::shared_ptr<platform::GpuScene> gpu;
+    platform::GpuOpener openGpu = platform::openGlScene;
+    std::vector<uint32_t> texelScratch;
+    std::vector<uint32_t> backBuffer;
 };
 
 inline BackEnd backEnd(const DisplayState& display) {

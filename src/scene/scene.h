@@ -32,6 +32,7 @@ struct Sprite {
 };
 
 inline int32_t spriteGroup(const Sprite& sprite) { return static_cast<int32_t>((sprite.attr >> 4) & 15); }
+inline int32_t spriteBlendType(const Sprite& sprite) { return static_cast<int32_t>((sprite.attr >> 16) & 15); }
 
 // The inclusive screen rectangle the next update must redraw.
 struct DirtyBox {

@@ -27,8 +27,6 @@ constexpr uint32_t kWrapHorizontally = 1u << 0;
 constexpr uint32_t kWrapVertically = 1u << 1;
 constexpr uint32_t kOwnOpacity = 1u << 3;
 constexpr int kOpacityShift = 8;
-constexpr int kBlendTypeShift = 16;
-constexpr uint32_t kBlendTypeMask = 0xF;
 constexpr int32_t kBlendNormal = 0;
 constexpr int32_t kBlendAdditive = 1;
 constexpr int32_t kBlendOverlay = 7;
@@ -39,17 +37,6 @@ constexpr int64_t kOpaque = 255;
 int32_t wrapInto(int32_t value, int32_t size) {
     int32_t rest = value % size;
     return rest < 0 ? rest + size : rest;
-}
-
-// The sprite's own opacity (or opaque) times the global group's and its own group's, each
-// over 255. In 64 bits, since a script may give a group any opacity.
-int64_t spriteOpacity(const Scene& scene, const Sprite& sprite) {
-    int64_t opacity = (sprite.attr & kOwnOpacity) ? (sprite.attr >> kOpacityShift) & 0xFF : kOpaque;
-    opacity = opacity * scene.groups[0].opacity / kOpaque;
-    if (int32_t group = spriteGroup(sprite); group != 0) {
-        opacity = opacity * scene.groups[static_cast<size_t>(group)].opacity / kOpaque;
-    }
-    return opacity;
 }
 
 // Narrows a copy that lies inside both frames to the part of the screen in the dirty box.
@@ -85,7 +72,7 @@ void forEachPlacement(const Scene& scene, const Sprite& sprite, Place place) {
     if (wrapX && wrapY) place(at.x - screen.width, at.y - screen.height);
 }
 
-int32_t blendType(const Sprite& sprite) { return static_cast<int32_t>((sprite.attr >> kBlendTypeShift) & kBlendTypeMask); }
+int32_t blendType(const Sprite& sprite) { return spriteBlendType(sprite); }
 
 // A rotated sprite: its rectangle turned by the angle about its centre, drawn as two
 // triangles of the source mapped onto the screen.
@@ -232,6 +219,15 @@ void widenForWave(Scene& scene) {
 }
 
 }  // namespace
+
+int64_t spriteOpacity(const Scene& scene, const Sprite& sprite) {
+    int64_t opacity = (sprite.attr & kOwnOpacity) ? (sprite.attr >> kOpacityShift) & 0xFF : kOpaque;
+    opacity = opacity * scene.groups[0].opacity / kOpaque;
+    if (int32_t group = spriteGroup(sprite); group != 0) {
+        opacity = opacity * scene.groups[static_cast<size_t>(group)].opacity / kOpaque;
+    }
+    return opacity;
+}
 
 void drawSprite(Engine& engine, const Sprite& sprite, int32_t mode) {
     Scene& scene = engine.scene;

@@ -16,6 +16,10 @@ namespace vela {
 constexpr int32_t kBottomSpriteMode = 0;
 constexpr int32_t kUpperSpriteMode = 2;
 
+// The sprite's own opacity (or opaque) times the global group's and its own group's, each
+// over 255. In 64 bits, since a script may give a group any opacity.
+int64_t spriteOpacity(const Scene& scene, const Sprite& sprite);
+
 // Rebuilds the screen image; `seconds` is the clock the wave runs by. The dirty box must be
 // clamped to the screen already; the wave widens it to its band. False when there is nothing
 // to present: no screen yet, or a broken sprite link ended the walk.

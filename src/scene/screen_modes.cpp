@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "messages.h"
+#include "scene/scene_rendering.h"
 #include "shell/error_report.h"
 #include "shell/window.h"
+#include "sound/movie_player.h"
 
 namespace vela {
 
@@ -74,6 +76,7 @@ void initDisplay(Engine& engine) {
     DisplayState& display = engine.scene.display;
     display.desktopBits = engine.platform.displayModes().desktop().depth;
     display.directDrawExists = true;  // the display-mode layer is always there
+    if (backEnd(display) == BackEnd::Direct3D) openSceneDevice(engine);
 }
 
 void applyDisplaySetting(Engine& engine, int32_t setting) {
@@ -83,6 +86,8 @@ void applyDisplaySetting(Engine& engine, int32_t setting) {
 
 void createSurfaces(Engine& engine) {
     DisplayState& display = engine.scene.display;
+    // A Direct3D device that is reset or made anew loses its textures.
+    if (backEnd(display) == BackEnd::Direct3D && display.gpu) dropTextures(engine);
     if (backEnd(display) != BackEnd::DirectDraw || !engine.scene.screen) return;
     display.surfaceFormat = engine.platform.display().surfaceFormat();
     int32_t bytesPerPixel = (display.surfaceFormat.bitsPerPixel + 7) / 8;
@@ -165,6 +170,7 @@ platform::WindowPlacement windowRect(Engine& engine) {
 
 void fitWindow(Engine& engine) {
     if (engine.shell.windowExists) engine.platform.window().place(windowRect(engine));
+    placeMovie(engine);  // a shown movie follows the window
 }
 
 void recentre(Engine& engine) {

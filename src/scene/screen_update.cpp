@@ -2,7 +2,9 @@
 
 #include "scene/frame_changed.h"
 #include "scene/scene_composition.h"
+#include "scene/scene_rendering.h"
 #include "shell/clock.h"
+#include "sound/movie_player.h"
 
 namespace vela {
 
@@ -21,11 +23,19 @@ void presentScreen(Scene& scene, const ScreenPresenter& presenter) {
 
 void updateScreen(Engine& engine, const ScreenPresenter& presenter) {
     Scene& scene = engine.scene;
-    // Movies, which suspend the update while their rectangle is off to the left, are not
-    // in this version.
+    // A movie centred at its natural size suspends the update while it is shown.
+    if (movieShown(engine) && engine.sound.movie.movieRect.x < 0) return;
     if (!scene.screen) return;
     clampDirtyBox(scene.dirtyBox, scene.screen->width, scene.screen->height);
     if (engine.shell.quitState != 0 || !scene.sceneChanged) return;
+    if (backEnd(scene.display) == BackEnd::Direct3D && scene.display.gpu) {
+        // The GPU draws the whole scene; the dirty box only decides whether it is drawn.
+        bool changed = scene.dirtyBox.minX <= scene.dirtyBox.maxX && scene.dirtyBox.minY <= scene.dirtyBox.maxY;
+        scene.dirtyBox = DirtyBox{};
+        scene.sceneChanged = false;
+        if (changed) renderScene(engine);
+        return;
+    }
     float seconds = static_cast<float>(clockMs(engine) / kMillisecondsPerSecond);
     if (!composeScreen(engine, seconds)) return;
     presentScreen(scene, presenter);

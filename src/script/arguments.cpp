@@ -12,7 +12,9 @@ void warnPoolExhausted(Engine& engine) {
                  platform::BoxIcon::None);
 }
 
-StringData* copyStringOf(const Value& value) { return value.string ? copyString(*value.string) : nullptr; }
+StringData* copyStringOf(Engine& engine, const Value& value) {
+    return value.string ? copyString(&engine.memory, *value.string) : nullptr;
+}
 
 void refusePush(Engine& engine, ScriptTask& task, Value* value) {
     releaseValue(engine, value);
@@ -32,7 +34,7 @@ void pushString(Engine& engine, ScriptTask& task, std::string_view bytes) {
     Value* value = newValue(engine);
     if (value) {
         value->type = VT_STRING;
-        value->string = makeString(bytes);
+        value->string = makeString(&engine.memory, bytes);
     }
     pushValue(engine, task, value);
 }
@@ -40,7 +42,7 @@ void pushString(Engine& engine, ScriptTask& task, std::string_view bytes) {
 void pushStringBody(Engine& engine, ScriptTask& task, StringData* string) {
     Value* value = newValue(engine);
     if (!value) {
-        freeString(string);
+        freeString(&engine.memory, string);
     } else {
         value->type = VT_STRING;
         value->string = string;
@@ -122,7 +124,7 @@ Value* readParameter(Engine& engine, ScriptTask& task, bool followReference) {
     value->type = target->type;
     value->integer = target->integer;
     if (target->type == VT_STRING) {
-        value->string = copyStringOf(*target);
+        value->string = copyStringOf(engine, *target);
     } else {
         value->ref = target->ref;
     }

@@ -30,7 +30,7 @@ inline Value* newValue(Engine& engine) {
 inline void releaseValue(Engine& engine, Value* value) { returnCell(engine.script.pool, value); }
 
 // A copy of a string value's body (none when it has none or the copy cannot be made).
-StringData* copyStringOf(const Value& value);
+StringData* copyStringOf(Engine& engine, const Value& value);
 
 // A new cell with the same type and payload; a string gets its own copy of the bytes.
 inline Value* copyValue(Engine& engine, const Value& value) {
@@ -39,7 +39,7 @@ inline Value* copyValue(Engine& engine, const Value& value) {
     copy->type = value.type;
     copy->integer = value.integer;
     if (value.type == VT_STRING) {
-        copy->string = copyStringOf(value);
+        copy->string = copyStringOf(engine, value);
     } else {
         copy->ref = value.ref;  // the whole payload (a reference's target, or nothing)
     }

@@ -121,11 +121,17 @@ void cmdReturn(Engine& engine, ScriptTask& task) {
     jumpTo(task, task.returnStack[static_cast<size_t>(--task.returnDepth)]);
 }
 
+// A script that could not be read, or whose reading the memory budget refused.
+void reportUnreadableScript(Engine& engine, ScriptTask& task, std::string_view label, const std::string& name) {
+    if (engine.memory.refusedBytes != 0) return reportRefusedMemory(engine, task, label);
+    scriptError(engine, task, label, formatText(msg(Msg::ExecFileUnreadable), name.c_str()));
+}
+
 void cmdExec(Engine& engine, ScriptTask& task) {
     Value* nameValue = ngetvar(engine, task);
     std::string name = scriptNameOf(nameValue);
     if (!loadScript(engine, task, name)) {
-        scriptError(engine, task, msg(Msg::ExecError1), formatText(msg(Msg::ExecFileUnreadable), name.c_str()));
+        reportUnreadableScript(engine, task, msg(Msg::ExecError1), name);
     }
     resetTaskState(engine, task);
     releaseValue(engine, nameValue);
@@ -146,7 +152,7 @@ void cmdTask(Engine& engine, ScriptTask& task) {
     if (created->top > 0) created->frameBases[static_cast<size_t>(created->frameCount++)] = created->top;
     std::string name = scriptNameOf(nameValue);
     if (!loadScript(engine, *created, name)) {
-        scriptError(engine, task, msg(Msg::ExecError2), formatText(msg(Msg::ExecFileUnreadable), name.c_str()));
+        reportUnreadableScript(engine, task, msg(Msg::ExecError2), name);
     }
     releaseValue(engine, nameValue);
     linkTaskAfter(task, *created);
@@ -288,7 +294,13 @@ void cmdDim(Engine& engine, ScriptTask& task) {
         scriptError(engine, task, "dim", formatText(msg(Msg::ArrayTooLarge), static_cast<long long>(shape.width * shape.rows)));
         return;
     }
-    std::vector<Value*> elements(static_cast<size_t>(shape.width * shape.rows), nullptr);
+    int64_t count = shape.width * shape.rows;
+    MemoryHold slotsHeld;
+    if (count > 1 && !holdForScript(&engine.memory, count * int64_t{sizeof(Value*)},
+                                    formatText("dim %lld", static_cast<long long>(count)), slotsHeld)) {
+        return reportRefusedMemory(engine, task, "dim");  // the array stays as it was
+    }
+    std::vector<Value*> elements(static_cast<size_t>(count), nullptr);
     for (int64_t r = 0; r < old.rows; ++r) {
         for (int64_t c = 0; c < old.width; ++c) {
             Value*& oldSlot = record->elements[static_cast<size_t>(r * old.width + c)];
@@ -301,6 +313,7 @@ void cmdDim(Engine& engine, ScriptTask& task) {
         }
     }
     record->elements = std::move(elements);
+    record->slotsHeld = std::move(slotsHeld);
     record->dim1 = dim1;
     record->dim2 = dim2;
     ++record->generation;  // references into the old layout now reach nothing
@@ -340,7 +353,7 @@ void cmdVarpool(Engine& engine, ScriptTask& task) {
     } else if (n > kMaxPoolCapacity) {
         scriptError(engine, task, "varpool", formatText(msg(Msg::PoolTooLarge), n));
     } else if (n >= 0) {
-        makePool(engine.script.pool, n);
+        if (!makePool(engine.script.pool, n)) reportRefusedMemory(engine, task, "varpool");
     }
 }
 

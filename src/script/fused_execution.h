@@ -26,8 +26,8 @@ namespace fused {
 }
 
 // The number an operand gives; false when its variable does not hold an integer.
-[[gnu::always_inline]] inline bool fetch(const ScriptTask& task, const VarTable& globals, const Operand& operand, int32_t*& results,
-                  int32_t& number) {
+[[gnu::always_inline]] inline bool fetch(const ScriptTask& task, const VarTable& globals, const Operand& operand,
+                                         int32_t*& results, int32_t& number) {
     switch (operand.source) {
         case OperandSource::Integer: number = operand.value; return true;
         case OperandSource::Result: number = *--results; return true;
@@ -73,8 +73,8 @@ namespace fused {
 
 // The expression's value; false when a variable does not hold an integer or a divisor is 0.
 // The right operand is fetched first: of two results, it is the later.
-[[gnu::always_inline]] inline bool evaluate(const ScriptTask& task, const VarTable& globals, const FusedSequence& sequence,
-                     int32_t& result) {
+[[gnu::always_inline]] inline bool evaluate(const ScriptTask& task, const VarTable& globals,
+                                            const FusedSequence& sequence, int32_t& result) {
     int32_t results[kMaxFusedSteps];
     int32_t* top = results;  // the next free entry
     const Step* const end = sequence.steps.data() + sequence.stepCount;
@@ -107,7 +107,8 @@ namespace fused {
     }
 }
 
-[[gnu::always_inline]] inline FusedOutcome runStatement(Engine& engine, ScriptTask& task, const FusedSequence& sequence) {
+[[gnu::always_inline]] inline FusedOutcome runStatement(Engine& engine, ScriptTask& task,
+                                                        const FusedSequence& sequence) {
     // The end of the statement would warn about anything else in the frame.
     if (task.top > task.frameBase()) return FusedOutcome::NotApplied;
     ValuePool& pool = engine.script.pool;
@@ -125,7 +126,7 @@ namespace fused {
     // a used cell for the new one, which leaves the pool the same.
     if (old) {
         if (old->type == VT_STRING) [[unlikely]] {
-            freeString(old->string);
+            freeString(pool.budget, old->string);
             old->string = nullptr;
         }
     } else {
@@ -145,19 +146,20 @@ namespace fused {
 // one may also be empty or hold another value for =), no divisor is 0, and the statement's
 // frame holds nothing else.
 // Inline: the interpreter runs it for every fused sequence.
-[[gnu::always_inline]] inline FusedOutcome runFusedSequence(Engine& engine, ScriptTask& task, const FusedSequence& sequence) {
+[[gnu::always_inline]] inline FusedOutcome runFusedSequence(Engine& engine, ScriptTask& task,
+                                                            const FusedSequence& sequence) {
     using namespace fused;
-    if (engine.script.pool.usedFree < sequence.cellsNeeded ||
-        task.top + sequence.cellsNeeded > kParameterStackSize) [[unlikely]] {
-        return FusedOutcome::NotApplied;
-    }
+    const bool cellsAtHand = engine.script.pool.usedFree >= sequence.cellsNeeded &&
+                             task.top + sequence.cellsNeeded <= kParameterStackSize;
+    if (!cellsAtHand) [[unlikely]] return FusedOutcome::NotApplied;
     int32_t condition = 0;
     switch (sequence.kind) {
         case FusedKind::Jump: task.code.pos = sequence.target; return FusedOutcome::Jumped;
         case FusedKind::JumpIfZero:
         case FusedKind::JumpIfNonZero:
             if (!evaluate(task, engine.script.globals, sequence, condition)) return FusedOutcome::NotApplied;
-            task.code.pos = (condition == 0) == (sequence.kind == FusedKind::JumpIfZero) ? sequence.target : sequence.end;
+            task.code.pos =
+                (condition == 0) == (sequence.kind == FusedKind::JumpIfZero) ? sequence.target : sequence.end;
             return FusedOutcome::Jumped;
         default: return runStatement(engine, task, sequence);
     }

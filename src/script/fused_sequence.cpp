@@ -77,8 +77,9 @@ std::optional<int32_t> readExpression(const uint8_t* code, int32_t size, int32_t
         std::optional<Decoded> decoded = decodeAt(code, size, offset);
         if (!decoded) break;
         const int k = decoded->opcode - OP_OPERATOR_FIRST;
-        const bool isPush = decoded->action == Action::PushSmallInt || isPushOf(*decoded, VT_INT) ||
-                            (isPushOf(*decoded, VT_VARIABLE) && decoded->operand < static_cast<uint32_t>(kVariableIdCount));
+        const bool isPush =
+            decoded->action == Action::PushSmallInt || isPushOf(*decoded, VT_INT) ||
+            (isPushOf(*decoded, VT_VARIABLE) && decoded->operand < static_cast<uint32_t>(kVariableIdCount));
         const bool isIntegerOperator = decoded->action == Action::Operator && depth >= 2 && hasIntegerResult(k);
         // A variable id no table can have is left to the instructions (their error).
         if (!isPush && !isIntegerOperator) break;

@@ -81,11 +81,11 @@ size_t concatenatedLength(const Value& left, const Value& right) {
 }
 
 ArithmeticResult concatenate(Engine& engine, const Value& left, const Value& right) {
-    StringData* string = joinStrings(stringText(left.string), stringText(right.string));
+    StringData* string = joinStrings(&engine.memory, stringText(left.string), stringText(right.string));
     if (!string) return {ArithmeticOutcome::StringNotAllocated, nullptr};
     Value* value = newValue(engine);
     if (!value) {
-        freeString(string);
+        freeString(&engine.memory, string);
         return {ArithmeticOutcome::PoolExhausted, nullptr};
     }
     value->type = VT_STRING;
@@ -138,6 +138,10 @@ void arithmeticOperator(Engine& engine, ScriptTask& task, const char* symbol) {
             scriptError(engine, task, operatorErrorName(symbol), cannotOperateMessage(left, right));
             break;
         case ArithmeticOutcome::StringNotAllocated:
+            if (engine.memory.refusedBytes != 0) {  // the budget refused it
+                reportRefusedMemory(engine, task, operatorErrorName(symbol));
+                break;
+            }
             scriptError(engine, task, operatorErrorName(symbol),
                         formatText(msg(Msg::StringAllocation), static_cast<int>(concatenatedLength(*left, *right))));
             break;
@@ -383,22 +387,22 @@ struct TextResult {
     int32_t integer = 0;
     StringData* string = nullptr;
 };
-using TextRule = bool (*)(std::string_view left, std::string_view right, TextResult& result);
+using TextRule = bool (*)(MemoryBudget* budget, std::string_view left, std::string_view right, TextResult& result);
 
-bool joinTexts(std::string_view left, std::string_view right, TextResult& result) {
+bool joinTexts(MemoryBudget* budget, std::string_view left, std::string_view right, TextResult& result) {
     result.type = VT_STRING;
-    result.string = joinStrings(left, right);
+    result.string = joinStrings(budget, left, right);
     return result.string != nullptr;
 }
 
 template <bool wantEqual>
-bool textsEqual(std::string_view left, std::string_view right, TextResult& result) {
+bool textsEqual(MemoryBudget*, std::string_view left, std::string_view right, TextResult& result) {
     result.integer = (left == right) == wantEqual ? 1 : 0;
     return true;
 }
 
 template <int k>
-bool compareTexts(std::string_view left, std::string_view right, TextResult& result) {
+bool compareTexts(MemoryBudget*, std::string_view left, std::string_view right, TextResult& result) {
     // string_view compares its bytes as unsigned chars, the order of strcmp.
     auto isGreater = [](std::string_view x, std::string_view y) { return x.compare(y) > 0 ? 1 : 0; };
     result.integer = comparison<k>(left, right, isGreater);
@@ -418,7 +422,7 @@ bool operateOnTexts(Engine& engine, ScriptTask& task) {
     std::optional<std::string_view> b = textWithoutCopy(engine, task, right);
     std::optional<std::string_view> a = textWithoutCopy(engine, task, left);
     TextResult made;
-    if (!a || !b || !rule(*a, *b, made)) return false;
+    if (!a || !b || !rule(&engine.memory, *a, *b, made)) return false;
     Value* result = takeCell(pool);
     result->type = made.type;
     result->integer = made.integer;

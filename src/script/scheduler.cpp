@@ -1,7 +1,9 @@
 #include "script/scheduler.h"
 
+#include "messages.h"
 #include "script/arguments.h"
 #include "script/interpreter.h"
+#include "script/script_error.h"
 #include "script/script_loader.h"
 #include "shell/clock.h"
 
@@ -21,6 +23,9 @@ void runDueTasks(Engine& engine, int32_t now) {
             // time is no longer before the pass time.
             if (quitState == 0 && static_cast<uint32_t>(task.wake) < static_cast<uint32_t>(now)) {
                 ended = runTaskWhileDue(engine, task, now);
+                // A string copy the budget refused in the task's own steps and no command
+                // has reported yet fails the task now.
+                if (engine.memory.refusedBytes != 0) [[unlikely]] reportRefusedMemory(engine, task, msg(Msg::RuntimeError));
             }
             if (!ended) {
                 previous = slot;

@@ -29,4 +29,15 @@ void scriptWarning(Engine& engine, ScriptTask& task, std::string_view name, std:
     warnBox(engine, message, errorCaption(task, name));
 }
 
+void reportRefusedMemory(Engine& engine, ScriptTask& task, std::string_view label) {
+    MemoryBudget& budget = engine.memory;
+    if (budget.refusedBytes == 0) return;
+    std::string message = formatText(msg(Msg::OutOfMemory), budget.refusedRequest.c_str(),
+                                     static_cast<long long>(budget.refusedBytes),
+                                     static_cast<long long>(budget.limit >> 20));
+    budget.refusedBytes = 0;
+    budget.refusedRequest.clear();
+    scriptError(engine, task, label, message);
+}
+
 }  // namespace vela

@@ -12,6 +12,10 @@ namespace vela {
 // Returns normally; the operation that raised it completes with neutral values.
 void scriptError(Engine& engine, ScriptTask& task, std::string_view name, std::string_view message);
 
+// The memory request the budget refused last, if one is unreported, as the fatal error
+// under the label: "out of memory", what was asked and the budget.
+void reportRefusedMemory(Engine& engine, ScriptTask& task, std::string_view label);
+
 // The same box; the script continues.
 void scriptWarning(Engine& engine, ScriptTask& task, std::string_view name, std::string_view message);
 

@@ -31,8 +31,10 @@ bool loadCode(Engine& engine, CodeBuffer& buffer, const std::string& path) {
     std::vector<uint8_t> bytes = readResource(engine, path);
     if (bytes.empty()) return false;
     if (cache.size() < kScriptCacheSize) {
+        MemoryHold held;
+        if (!holdForScript(&engine.memory, static_cast<int64_t>(bytes.size()), "script " + path, held)) return false;
         cache.reserve(kScriptCacheSize);  // entries never move while buffers point at them
-        ScriptCacheEntry& entry = cache.emplace_back(ScriptCacheEntry{path, std::move(bytes), nullptr});
+        ScriptCacheEntry& entry = cache.emplace_back(ScriptCacheEntry{path, std::move(bytes), nullptr, std::move(held)});
         entry.prepared = prepareCode(entry.data.data(), static_cast<int32_t>(entry.data.size()));
         buffer.data = entry.data.data();
         buffer.size = static_cast<int32_t>(entry.data.size());

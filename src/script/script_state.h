@@ -22,6 +22,7 @@ struct ScriptCacheEntry {
     std::string name;  // the relative path, "obj\NAME.o"
     std::vector<uint8_t> data;
     std::shared_ptr<const PreparedCode> prepared;  // made when the entry is filled
+    MemoryHold dataHeld;  // the data, counted against the engine's budget
 };
 
 struct ScriptState {

@@ -153,7 +153,7 @@ Value* expandTemplate(Engine& engine, ScriptTask& task, int32_t offset) {
     Value* result = newValue(engine);
     if (!result) return nullptr;
     result->type = VT_STRING;
-    result->string = makeString(buffer.text());
+    result->string = makeString(&engine.memory, buffer.text());
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "script/value.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -21,10 +22,14 @@ std::vector<bool> freeCells(const ValuePool& pool) {
 
 }  // namespace
 
-void makePool(ValuePool& pool, int32_t capacity) {
+bool makePool(ValuePool& pool, int32_t capacity) {
     if (capacity < 0) capacity = 0;
-    std::vector<bool> isFree = freeCells(pool);
     auto oldCount = static_cast<int32_t>(pool.cells.size());
+    int64_t newBytes = int64_t{std::max(capacity - oldCount, 0)} * int64_t{sizeof(Value)};
+    if (!reserveForScript(pool.budget, newBytes, "varpool")) return false;
+    if (pool.cellsHeld.bytes() == 0) pool.cellsHeld = MemoryHold(pool.budget, 0);
+    pool.cellsHeld.add(newBytes);
+    std::vector<bool> isFree = freeCells(pool);
     if (capacity > oldCount) {
         auto block = std::make_unique<Value[]>(static_cast<size_t>(capacity - oldCount));
         for (int32_t i = oldCount; i < capacity; ++i) {
@@ -48,10 +53,11 @@ void makePool(ValuePool& pool, int32_t capacity) {
         *link = cell;
         link = &cell->nextFree;
     }
+    return true;
 }
 
 void returnUncommonCell(ValuePool& pool, Value* value) {
-    if (value->type == VT_STRING) freeString(value->string);
+    if (value->type == VT_STRING) freeString(pool.budget, value->string);
     if (value->cellIndex >= pool.capacity) {
         value->type = VT_UNUSED;  // beyond a shrunken pool: the cell leaves it
         return;
@@ -70,19 +76,28 @@ int32_t peakCellCount(const ValuePool& pool) {
 void freePool(ValuePool& pool) {
     std::vector<bool> isFree = freeCells(pool);
     for (const Value* cell : pool.cells) {
-        if (!isFree[static_cast<size_t>(cell->cellIndex)] && cell->type == VT_STRING) freeString(cell->string);
+        if (!isFree[static_cast<size_t>(cell->cellIndex)] && cell->type == VT_STRING) {
+            freeString(pool.budget, cell->string);
+        }
     }
+    MemoryBudget* budget = pool.budget;
     pool = ValuePool{};
+    pool.budget = budget;
 }
 
 namespace {
 
 // The body and its bytes in one block (the bytes right after the body): one allocation
-// and one release per string, the commonest heap work of scripts.
-StringData* allocateString(uint32_t length) {
-    if (length == 0 || length > kMaxStringLength) return nullptr;
-    void* block = std::malloc(sizeof(StringData) + length);
-    if (!block) return nullptr;
+// and one release per string, the commonest heap work of scripts. The block has room for a
+// zero after the `length` bytes (an exact string's bytes are followed by one).
+StringData* allocateString(MemoryBudget* budget, uint32_t length) {
+    if (length > kMaxStringLength) return nullptr;
+    if (!reserveForScript(budget, stringCharge(length), "string")) return nullptr;
+    void* block = std::malloc(sizeof(StringData) + size_t{length} + 1);
+    if (!block) {
+        releaseMemory(budget, stringCharge(length));
+        return nullptr;
+    }
     auto* string = new (block) StringData{};
     string->text = reinterpret_cast<char*>(string + 1);
     string->length = length;
@@ -91,18 +106,18 @@ StringData* allocateString(uint32_t length) {
 
 }  // namespace
 
-StringData* makeString(std::string_view bytes) {
+StringData* makeString(MemoryBudget* budget, std::string_view bytes) {
     if (bytes.size() >= kMaxStringLength) return nullptr;
-    StringData* string = allocateString(static_cast<uint32_t>(bytes.size() + 1));
+    StringData* string = allocateString(budget, static_cast<uint32_t>(bytes.size() + 1));
     if (!string) return nullptr;
     if (!bytes.empty()) std::memcpy(string->text, bytes.data(), bytes.size());
     string->text[bytes.size()] = '\0';
     return string;
 }
 
-StringData* joinStrings(std::string_view first, std::string_view second) {
+StringData* joinStrings(MemoryBudget* budget, std::string_view first, std::string_view second) {
     if (first.size() >= kMaxStringLength || second.size() >= kMaxStringLength - first.size()) return nullptr;
-    StringData* string = allocateString(static_cast<uint32_t>(first.size() + second.size() + 1));
+    StringData* string = allocateString(budget, static_cast<uint32_t>(first.size() + second.size() + 1));
     if (!string) return nullptr;
     if (!first.empty()) std::memcpy(string->text, first.data(), first.size());
     if (!second.empty()) std::memcpy(string->text + first.size(), second.data(), second.size());
@@ -110,20 +125,27 @@ StringData* joinStrings(std::string_view first, std::string_view second) {
     return string;
 }
 
-StringData* makeExactString(std::string_view bytes) {
-    StringData* string = makeString(bytes);
-    if (string) string->length = static_cast<uint32_t>(bytes.size());
+StringData* makeExactString(MemoryBudget* budget, std::string_view bytes) {
+    if (bytes.size() >= kMaxStringLength) return nullptr;
+    StringData* string = allocateString(budget, static_cast<uint32_t>(bytes.size()));
+    if (!string) return nullptr;
+    if (!bytes.empty()) std::memcpy(string->text, bytes.data(), bytes.size());
+    string->text[bytes.size()] = '\0';
     return string;
 }
 
-StringData* copyString(const StringData& source) {
-    StringData* string = allocateString(source.length);
-    if (string) std::memcpy(string->text, source.text, source.length);
+StringData* copyString(MemoryBudget* budget, const StringData& source) {
+    if (source.length == 0) return nullptr;
+    StringData* string = allocateString(budget, source.length);
+    if (!string) return nullptr;
+    std::memcpy(string->text, source.text, source.length);
+    string->text[source.length] = '\0';
     return string;
 }
 
-void freeString(StringData* string) {
+void freeString(MemoryBudget* budget, StringData* string) {
     if (!string) return;
+    releaseMemory(budget, stringCharge(string->length));
     string->~StringData();
     std::free(string);
 }

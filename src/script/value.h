@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "memory_budget.h"
+
 namespace vela {
 
 enum ValueType : int32_t {
@@ -75,18 +77,24 @@ struct ValuePool {
     Value* freeHead = nullptr;
     int32_t capacity = 0;
     int32_t usedFree = 0;  // free cells that have been in use since the pool was made
+    MemoryBudget* budget = nullptr;  // what the cells and their strings count against (none: nothing)
+    MemoryHold cellsHeld;            // every block of cells
 };
 
 // Makes the pool anew with `capacity` cells: every free cell becomes VT_UNUSED and is
 // chained in ascending order. Cells still in use stay valid and out of the chain; those
-// beyond the new capacity leave the pool when they are returned.
-void makePool(ValuePool& pool, int32_t capacity);
+// beyond the new capacity leave the pool when they are returned. False, the pool as it
+// was, when the new cells would pass the budget (the refusal kept for the command).
+bool makePool(ValuePool& pool, int32_t capacity);
 // Cells whose type is not VT_UNUSED: the peak number in use since the pool was made.
 int32_t peakCellCount(const ValuePool& pool);
-// Frees every string the cells still own and every cell.
+// Frees every string the cells still own and every cell; the pool keeps its budget.
 void freePool(ValuePool& pool);
 
-void freeString(StringData* string);
+// What a string body counts against the budget: its bytes, the zero after them and its record.
+inline int64_t stringCharge(uint32_t length) { return int64_t{length} + 1 + int64_t{sizeof(StringData)}; }
+
+void freeString(MemoryBudget* budget, StringData* string);
 
 // Takes a cell, or none when the pool is exhausted (the caller shows the warning). A cell
 // never handed out becomes VT_VOID, so that it counts as used whatever the caller does.
@@ -141,18 +149,21 @@ inline void returnCell(ValuePool& pool, Value* value) {
 // The longest string a script may make; longer results count as a failed allocation.
 inline constexpr uint32_t kMaxStringLength = 64u << 20;
 
+// The string functions count each body against the budget (none: nothing counted); a body
+// the budget refuses is not made, and the refusal is kept for the running command.
 // A new string body holding `bytes` and a terminating zero (length = bytes + 1), or none
 // when it cannot be allocated.
-StringData* makeString(std::string_view bytes);
+StringData* makeString(MemoryBudget* budget, std::string_view bytes);
 // A new body holding `first`, then `second`, then a terminating zero; none when it cannot be
 // allocated.
-StringData* joinStrings(std::string_view first, std::string_view second);
+StringData* joinStrings(MemoryBudget* budget, std::string_view first, std::string_view second);
 // A body of exactly these bytes, for binary data: its length counts no terminating zero,
 // though one follows the block so that no reader can run past it. None when it cannot be
 // made.
-StringData* makeExactString(std::string_view bytes);
-// A body of `length` bytes holding a copy of `source`'s block (for copies of values).
-StringData* copyString(const StringData& source);
+StringData* makeExactString(MemoryBudget* budget, std::string_view bytes);
+// A body of `length` bytes holding a copy of `source`'s block (for copies of values), a
+// zero after them.
+StringData* copyString(MemoryBudget* budget, const StringData& source);
 // The characters: the bytes up to the first zero within the length.
 std::string_view stringText(const StringData* string);
 

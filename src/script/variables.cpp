@@ -13,7 +13,7 @@ VarRecord* addRecord(RecordStore& store, VarTable& table, int32_t id) {
     }
     record->dim1 = 0;
     record->dim2 = 0;
-    record->elements.assign(1, nullptr);
+    resetElements(*record);
     table.records[static_cast<size_t>(table.count)] = record;
     table.byId[static_cast<size_t>(id)] = record;
     ++table.count;
@@ -27,11 +27,16 @@ void releaseElements(ValuePool& pool, VarRecord& record) {
     }
 }
 
+void resetElements(VarRecord& record) {
+    record.elements = std::vector<Value*>(1, nullptr);  // assign would keep the old capacity
+    record.slotsHeld.reset();
+}
+
 void clearTable(RecordStore& store, ValuePool& pool, VarTable& table) {
     for (int32_t i = 0; i < table.count; ++i) {
         VarRecord* record = table.records[static_cast<size_t>(i)];
         releaseElements(pool, *record);
-        record->elements.assign(1, nullptr);
+        resetElements(*record);
         ++record->generation;
         store.spare.push_back(record);
         table.records[static_cast<size_t>(i)] = nullptr;

@@ -21,6 +21,7 @@ struct VarRecord {
     int32_t dim2 = 0;
     std::vector<Value*> elements = std::vector<Value*>(1, nullptr);
     uint32_t generation = 0;  // changes whenever the record is released (see ElementRef)
+    MemoryHold slotsHeld;     // the slots of an array made by dim
 };
 
 struct VarTable {
@@ -51,6 +52,8 @@ void clearTable(RecordStore& store, ValuePool& pool, VarTable& table);
 
 // Releases every value of the record (its slots stay, empty).
 void releaseElements(ValuePool& pool, VarRecord& record);
+// Gives the record the one empty slot of a scalar, its former slots' memory given back.
+void resetElements(VarRecord& record);
 
 // The slot a reference reaches, or none when its record has been released or its element
 // no longer exists.

@@ -7,6 +7,9 @@
 namespace vela {
 
 void warnBox(Engine& engine, std::string_view message, std::string_view title) {
+    if (!onOwnerThread(engine.reports)) {
+        return postReport(engine.reports, Report{true, std::string(title), std::string(message)});
+    }
     platform::MessageBoxRequest request;
     request.text = message;
     request.caption = title;
@@ -19,6 +22,16 @@ void warnBox(Engine& engine, std::string_view message, std::string_view title) {
         engine.platform.dialogs().messageBox(request);
     }
     logError(engine, title, message);
+}
+
+void deliverReports(Engine& engine) {
+    for (const Report& report : takeReports(engine.reports)) {
+        if (report.box && engine.shell.windowExists) {
+            warnBox(engine, report.message, report.title);
+        } else {
+            logError(engine, report.title, report.message);  // a box that came too late is logged alone
+        }
+    }
 }
 
 platform::BoxAnswer showPlainBox(Engine& engine, std::string_view text, std::string_view caption,

@@ -1,22 +1,30 @@
 #include "shell/main_loop.h"
 
 #include <algorithm>
+#include <new>
 
 #include "frame/frame_store.h"
+#include "messages.h"
 #include "scene/screen_presentation.h"
 #include "scene/screen_update.h"
 #include "script/scheduler.h"
 #include "shell/busy_pump.h"
 #include "shell/clock.h"
 #include "shell/configuration_file.h"
+#include "shell/error_log.h"
 #include "shell/input_devices.h"
 #include "shell/input_recording.h"
 #include "shell/text_stream.h"
 #include "shell/window.h"
+#include "sound/movie_player.h"
 
 namespace vela {
 
 namespace {
+
+// The longest idle sleep of one pass: the message pump that follows it sees a stop signal
+// within this time, however far off the next task is due.
+constexpr int64_t kLongestIdleSleepMs = 200;
 
 bool runLimitPassed(Engine& engine, int32_t start) {
     return engine.shell.runMs >= 0 && clockDifference(clockMs(engine), start) >= engine.shell.runMs;
@@ -33,6 +41,8 @@ void sleepUntilDue(Engine& engine, int32_t wake, int32_t start) {
     if (engine.shell.runMs >= 0) idle = std::min<int64_t>(idle, engine.shell.runMs - elapsed);
     int64_t replayDue = nextReplayMs(engine.shell.replay);
     if (replayDue >= 0) idle = std::min<int64_t>(idle, replayDue - elapsed);
+    if (int32_t movieDue = movieWakeMs(engine); movieDue >= 0) idle = std::min<int64_t>(idle, movieDue);
+    idle = std::min(idle, kLongestIdleSleepMs);
     if (idle > 0) engine.platform.clock().sleepMs(static_cast<int32_t>(idle));
 }
 
@@ -48,9 +58,7 @@ void readPointer(Engine& engine) {
     shell.input.mouseY = y;
 }
 
-}  // namespace
-
-void mainLoop(Engine& engine) {
+void runPasses(Engine& engine) {
     ShellState& shell = engine.shell;
     auto& tasks = engine.script.tasks;
     const int32_t start = clockMs(engine);
@@ -69,6 +77,7 @@ void mainLoop(Engine& engine) {
         reportFinishedLoads(engine);  // pictures loaded in the background reach the sprites showing them
         textStreamTick(engine);
         if (engine.scene.screen) updateScreen(engine, displayPresenter(engine));
+        showDueMovieFrame(engine);
         if (tasks[0]) sleepUntilDue(engine, tasks[0]->wake, start);
         takeDueScreenshots(shell.screenshotsAt, engine.platform.display(), clockDifference(clockMs(engine), start));
         readPointer(engine);
@@ -76,6 +85,19 @@ void mainLoop(Engine& engine) {
         pumpMessages(engine);
         if (runLimitPassed(engine, start)) break;
     }
+}
+
+}  // namespace
+
+void mainLoop(Engine& engine) {
+    // What scripts ask for is refused against the memory budget; memory that runs out
+    // anywhere else still ends the game the normal way, with a log entry, not an abort.
+    try {
+        runPasses(engine);
+    } catch (const std::bad_alloc&) {
+        logError(engine, msg(Msg::SystemWarning), msg(Msg::MemoryExhausted));
+    }
+    ShellState& shell = engine.shell;
     if (shell.windowExists) writeConfig(engine);
     if (shell.quitState < 2) destroyMainWindow(engine);
     releaseEverything(engine);

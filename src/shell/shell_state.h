@@ -68,6 +68,8 @@ struct ShellState {
     // Command-line options of this program.
     bool trace = false;   // print every command a task runs to standard error
     bool gdiChosen = false;  // --display gdi: the choice the settings dialog would give
+    bool directDrawChosen = false;  // --display directdraw
+    bool direct3DChosen = false;    // --display direct3d
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
     InputReplay replay;   // events played into the window as the run goes
     InputRecording recording;  // the player's events written down; off unless asked for

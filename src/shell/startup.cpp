@@ -94,6 +94,10 @@ StartupResult startGame(Engine& engine, const std::vector<std::string>& gameToke
         showPreviousRunWarning(engine);
     }
     if (shell.gdiChosen) display.dxFlag = 0;  // the player chose GDI on the command line
+    if (shell.directDrawChosen || shell.direct3DChosen) {
+        display.dxFlag = 1;
+        display.d3dFlag = shell.direct3DChosen ? 1 : 0;
+    }
     // The settings dialog; quitting it ends the run at once, before any window.
     if (settingsDialog(engine, DirectXProbeAnswer{shell.dxVersion, shell.dxRevision}, !shell.startWithoutSettings) ==
         kSettingsQuit) {

@@ -1,8 +1,9 @@
 // The vela program: plays a game folder.
 //   vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]
-//        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]
+//        [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw|direct3d] [--trace]
 //        [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]
-//        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]
+//        [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [--memory-budget MB]
+//        [-cd NAME] [-v N] [-w]
 //        [--record FILE] [--screenshot-at MS:FILE.png]...
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_clipboard.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/stop_signals.h"
 #include "platform/text_outputs.h"
 #include "shell/input_recording.h"
 #include "shell/input_replay.h"
@@ -32,9 +34,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vela [--game DIR] [--headless] [--virtual-clock] [--run-ms N] [--screenshot FILE.png]\n"
-    "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw] [--trace]\n"
+    "            [--input FILE] [--audio-out FILE.wav] [--scale N] [--display gdi|directdraw|direct3d] [--trace]\n"
     "            [--start] [--dialog-pictures DIR] [--soundfont FILE.sf2] [--disc IMAGE|FOLDER]\n"
-    "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak] [-cd NAME] [-v N] [-w]\n"
+    "            [--allow-outside-folders] [--text-hook T] [--text-clipboard] [--speak]\n"
+    "            [--memory-budget MB] [-cd NAME] [-v N] [-w]\n"
     "            [--record FILE] [--screenshot-at MS:FILE.png]...\n"
     "  --game DIR       the game folder (default: the current folder)\n"
     "  --headless       no window; message boxes go to standard error and take their default answer\n"
@@ -45,7 +48,8 @@ constexpr const char* kUsage =
     "  --input F        play the timed mouse and key events of the file F into the window\n"
     "  --audio-out F    headless: write the sound the game plays to the WAV file F\n"
     "  --scale N        magnify the window N times (default: the largest that fits the desktop)\n"
-    "  --display B      show the screen through the GDI or the DirectDraw back end (default directdraw)\n"
+    "  --display B      show the screen through the GDI, DirectDraw or Direct3D back end (GPU-drawn\n"
+    "                   sprites); default: the game's configuration, else directdraw\n"
     "  --trace          print every command a task runs to standard error\n"
     "  --start          start the game without the settings dialog, as if its start button were pressed\n"
     "  --dialog-pictures DIR  headless: write every dialog and message box as DIR/NN.png\n"
@@ -58,10 +62,13 @@ constexpr const char* kUsage =
     "                   a file, or unix:PATH, a local socket that reading tools connect to\n"
     "  --text-clipboard put each line of the game's text on the desktop's clipboard\n"
     "  --speak          speak each line of the game's text (through speech-dispatcher)\n"
+    "  --memory-budget MB  the most memory the game may make the engine hold (default 2048 MiB)\n"
     "  --record F       write the player's mouse and key events to the file F, in the form --input plays\n"
     "  --screenshot-at MS:F  write the screen to the PNG file F when the clock reaches MS milliseconds\n"
     "                   from the start of the game (may be given several times)\n"
     "  -cd NAME, -v N, -w  the game's own options (disc probe file, value cells, more instances)\n";
+
+constexpr long long kMaxMemoryBudgetMb = 1LL << 30;  // a petabyte: any machine's memory
 
 struct CommandLine {
     std::string gameFolder = ".";
@@ -72,7 +79,10 @@ struct CommandLine {
     bool allowOutsideFolders = false;
     long long runMs = -1;
     long long scale = 0;
+    long long memoryBudgetMb = vela::kDefaultMemoryBudget >> 20;
     bool gdi = false;
+    bool directDraw = false;
+    bool direct3D = false;
     std::string screenshot;  // empty: none
     std::string input;       // empty: none
     std::string audioOut;    // empty: none
@@ -164,14 +174,24 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
                 std::fprintf(stderr, "vela: --scale takes a whole factor from 1 to 16, not '%s'\n", argv[i]);
                 return false;
             }
+        } else if (argument == "--memory-budget") {
+            if (!needsValue("--memory-budget")) return false;
+            if (!parseNumber(argv[++i], line.memoryBudgetMb) || line.memoryBudgetMb < 1 ||
+                line.memoryBudgetMb > kMaxMemoryBudgetMb) {
+                std::fprintf(stderr, "vela: --memory-budget takes a whole number of MiB from 1 to %lld, not '%s'\n",
+                             kMaxMemoryBudgetMb, argv[i]);
+                return false;
+            }
         } else if (argument == "--display") {
             if (!needsValue("--display")) return false;
             std::string_view backEnd = argv[++i];
-            if (backEnd != "gdi" && backEnd != "directdraw") {
-                std::fprintf(stderr, "vela: --display takes gdi or directdraw, not '%s'\n", argv[i]);
+            if (backEnd != "gdi" && backEnd != "directdraw" && backEnd != "direct3d") {
+                std::fprintf(stderr, "vela: --display takes gdi, directdraw or direct3d, not '%s'\n", argv[i]);
                 return false;
             }
             line.gdi = backEnd == "gdi";
+            line.directDraw = backEnd == "directdraw";
+            line.direct3D = backEnd == "direct3d";
         } else if (argument == "--screenshot") {
             if (!needsValue("--screenshot")) return false;
             line.screenshot = argv[++i];
@@ -311,6 +331,7 @@ int main(int argc, char** argv) {
     }
 
     platform.midi().setSoundFont(line.soundFont);
+    vela::platform::installStopSignals();  // SIGTERM, SIGHUP and a second Ctrl+C end the game normally
     vela::Engine engine(platform);
     engine.shell.exeFolder = folder.string();
     engine.shell.discImage = line.disc;
@@ -318,9 +339,12 @@ int main(int argc, char** argv) {
     engine.shell.startWithoutSettings = line.start;
     engine.resource.mayLeaveFolders = line.allowOutsideFolders;
     engine.shell.runMs = line.runMs;
+    engine.memory.limit = line.memoryBudgetMb << 20;
     engine.shell.replay = std::move(replay);
     engine.shell.measureProcessorClock = !line.virtualClock;
     engine.shell.gdiChosen = line.gdi;
+    engine.shell.directDrawChosen = line.directDraw;
+    engine.shell.direct3DChosen = line.direct3D;
     if (!openTextOutputs(engine.shell.textStream, line, window != nullptr)) return 1;
     std::string why;
     if (!line.record.empty() && !vela::openInputRecording(engine.shell.recording, line.record, why)) {

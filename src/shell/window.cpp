@@ -2,7 +2,9 @@
 
 #include "frame/frame_store.h"
 #include "messages.h"
+#include "platform/stop_signals.h"
 #include "platform/virtual_keys.h"
+#include "scene/scene_rendering.h"
 #include "scene/screen_modes.h"
 #include "scene/screen_presentation.h"
 #include "scene/screen_update.h"
@@ -16,6 +18,7 @@
 #include "sound/cd_playback.h"
 #include "sound/media_notifications.h"
 #include "sound/midi_playback.h"
+#include "sound/movie_player.h"
 #include "sound/sound_device_setup.h"
 
 namespace vela {
@@ -94,7 +97,8 @@ void markWholeScreen(Scene& scene) {
 }
 
 // What the window showed is redrawn: the whole screen, or the placeholder while there is
-// no screen, the run is ending or a box is up over the full-screen Direct3D screen.
+// no screen, the run is ending or a box is up over the full-screen Direct3D screen. A shown
+// movie lies over the screen and is placed again.
 void paint(Engine& engine) {
     Scene& scene = engine.scene;
     if (!scene.screen || engine.shell.quitState != 0 || engine.shell.boxShowing) {
@@ -105,12 +109,17 @@ void paint(Engine& engine) {
     scene.sceneChanged = true;
     if (scene.display.screenMode == kFullScreen) engine.platform.display().clear();
     updateScreen(engine, displayPresenter(engine));
-    markWholeScreen(scene);
+    if (movieShown(engine)) {
+        placeMovie(engine);
+    } else {
+        markWholeScreen(scene);
+    }
 }
 
-// Alt+Enter: back to window mode from full screen, else full screen through a maximised window.
+// Alt+Enter: back to window mode from full screen, else full screen through a maximised
+// window; nothing while a movie is shown.
 void handleSystemKey(Engine& engine, uint8_t virtualKey) {
-    if (virtualKey != vk::Return) return;
+    if (virtualKey != vk::Return || movieShown(engine)) return;
     if (engine.scene.display.screenMode == kFullScreen) {
         setScreenMode(engine, kWindowModeScreen);
     } else {
@@ -145,9 +154,16 @@ void windowProcedure(Engine& engine, const platform::Event& event) {
         case platform::EventKind::CompositionChanged: input.compositionActive = event.compositionLength > 0; break;
         case platform::EventKind::FocusGained: handleFocusGained(engine); break;
         case platform::EventKind::FocusLost: handleFocusLost(input); break;
-        case platform::EventKind::Minimized: handleMinimized(engine); break;
-        case platform::EventKind::Restored: showNormalState(engine); break;
-        case platform::EventKind::Maximized: handleMaximized(engine); break;
+        // While a movie is shown the window's size requests are ignored.
+        case platform::EventKind::Minimized:
+            if (!movieShown(engine)) handleMinimized(engine);
+            break;
+        case platform::EventKind::Restored:
+            if (!movieShown(engine)) showNormalState(engine);
+            break;
+        case platform::EventKind::Maximized:
+            if (!movieShown(engine)) handleMaximized(engine);
+            break;
         case platform::EventKind::Exposed: paint(engine); break;
     }
 }
@@ -155,6 +171,17 @@ void windowProcedure(Engine& engine, const platform::Event& event) {
 }  // namespace
 
 void pumpMessages(Engine& engine) {
+    // A stop signal is read here, so that it reaches every place that pumps: the main loop,
+    // the waits, and a task that runs long without waiting.
+    switch (platform::takeStopRequest()) {
+        case platform::StopRequest::End: destroyMainWindow(engine); return;
+        case platform::StopRequest::Close:
+            // A game that handles the close button itself is asked; the confirmation box is
+            // not shown, as it would hold the pump (and so the second Ctrl+C) until answered.
+            if (engine.shell.closeMode == kCloseRaisesRequest) engine.shell.closeRequested = true;
+            break;
+        case platform::StopRequest::None: break;
+    }
     platform::Event event;
     while (engine.platform.events().poll(event)) {
         recordEvent(engine, event);  // what the game takes, as it takes it
@@ -165,6 +192,7 @@ void pumpMessages(Engine& engine) {
     if (engine.platform.singleInstance().raiseRequested() && engine.shell.windowExists) {
         engine.platform.window().raise();
     }
+    deliverReports(engine);  // what other threads posted, as posted window messages
 }
 
 bool confirmClose(Engine& engine) {
@@ -192,9 +220,11 @@ void releaseEverything(Engine& engine) {
     engine.shell.quitState = 2;
     midiClose(engine);
     cdStop(engine);
+    releaseDisplay(engine);
     releaseSurfaces(engine);
     destroyAllTasks(engine);
     destroyAllFrames(engine);
+    deliverReports(engine);  // what the last background loads told: logged, the window being gone
     clearTable(engine.script.records, engine.script.pool, engine.script.globals);
     engine.scene.screen.reset();
     releaseSoundSlots(engine);

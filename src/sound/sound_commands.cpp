@@ -1,7 +1,5 @@
 // The sound and media group (0x500 and up): MIDI music, CD audio, the voice, the 32 sound
-// slots, one-shot clips from arrays, remaining times and the mixer lines. Movies are not in
-// this version: their commands take their arguments, give their neutral results and
-// note in the error log that the feature is missing.
+// slots, one-shot clips from arrays, remaining times, the mixer lines and movies.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +19,7 @@
 #include "sound/cd_playback.h"
 #include "sound/midi_playback.h"
 #include "sound/mixer_lines.h"
+#include "sound/movie_player.h"
 #include "sound/sound_device_setup.h"
 #include "sound/stream_playback.h"
 
@@ -29,19 +28,9 @@ namespace vela {
 namespace {
 
 constexpr int32_t kPcmswResult = -1;
-constexpr int32_t kMovieNotPlaying = -1;
 
 void skipInts(Engine& engine, ScriptTask& task, int count) {
     for (int i = 0; i < count; ++i) ngetint(engine, task);
-}
-
-// Once per command and run: a game may call such a command every frame.
-void logNotBuilt(Engine& engine, int32_t id, Msg feature) {
-    auto bit = static_cast<size_t>(id) % kSoundCommandIds;
-    if (engine.sound.notBuiltLogged.test(bit)) return;
-    engine.sound.notBuiltLogged.set(bit);
-    std::string name(commandName(id));
-    logError(engine, msg(Msg::Information), formatText(msg(Msg::FeatureNotBuilt), name.c_str(), msg(feature).c_str()));
 }
 
 void releaseVoice(Engine& engine) {
@@ -212,24 +201,26 @@ void cmdMidisw(Engine& engine, ScriptTask& task) {
     pushInt(engine, task, midiSwitch);
 }
 
-// The commands of the features still to come: arguments taken, neutral results.
-void cmdNotBuilt(Engine& engine, ScriptTask& task, int32_t id) {
-    switch (id) {
-        case 0x50B:  // movieplay name, x, y, width, height, volume
-            skipInts(engine, task, 5);
-            releaseValue(engine, ngetvar(engine, task));
-            return logNotBuilt(engine, id, Msg::FeatureMovie);
-        case 0x510:  // moviemode: the installer's "MV_Mode"
-            logNotBuilt(engine, id, Msg::FeatureMovie);
-            return pushInt(engine, task, engine.shell.movieMode);
-        case 0x511:  // moviestat
-            logNotBuilt(engine, id, Msg::FeatureMovie);
-            return pushInt(engine, task, kMovieNotPlaying);
-        case 0x512: return logNotBuilt(engine, id, Msg::FeatureMovie);                              // moviestop
-        case 0x513: skipInts(engine, task, 2); return logNotBuilt(engine, id, Msg::FeatureMovie);  // movieseek
-        case 0x514: skipInts(engine, task, 1); return logNotBuilt(engine, id, Msg::FeatureMovie);  // movievol
-        default: return unassignedCommand(engine, task, id);
-    }
+// A name that is not a string names no file: nothing plays.
+void cmdMovieplay(Engine& engine, ScriptTask& task) {
+    int32_t volume = ngetint(engine, task);
+    int32_t height = ngetint(engine, task);
+    int32_t width = ngetint(engine, task);
+    int32_t y = ngetint(engine, task);
+    int32_t x = ngetint(engine, task);
+    Value* name = ngetvar(engine, task);
+    std::string file = typeOf(name) == VT_STRING ? std::string(stringText(name->string)) : std::string();
+    releaseValue(engine, name);
+    if (file.empty()) return;
+    std::string hostPath = findMovieFile(engine, file);
+    if (hostPath.empty()) return;
+    moviePlay(engine, hostPath, file, MovieRect{x, y, width, height}, volume);
+}
+
+void cmdMovieseek(Engine& engine, ScriptTask& task) {
+    int32_t stop = ngetint(engine, task);
+    int32_t start = ngetint(engine, task);
+    movieSeek(engine, start, stop);
 }
 
 }  // namespace
@@ -265,7 +256,13 @@ void soundCommand(Engine& engine, ScriptTask& task, int32_t id) {
         }
         case 0x50E: return cmdPcmplay(engine, task);
         case 0x50F: return cmdSndrest(engine, task, id);
-        default: return cmdNotBuilt(engine, task, id);
+        case 0x50B: return cmdMovieplay(engine, task);
+        case 0x510: return pushInt(engine, task, engine.shell.movieMode);  // moviemode: the installer's "MV_Mode"
+        case 0x511: return pushInt(engine, task, movieStatus(engine));     // moviestat
+        case 0x512: return movieStop(engine);                              // moviestop
+        case 0x513: return cmdMovieseek(engine, task);
+        case 0x514: return movieVolume(engine, ngetint(engine, task));  // movievol
+        default: return unassignedCommand(engine, task, id);
     }
 }
 

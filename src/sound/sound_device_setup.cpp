@@ -4,6 +4,7 @@
 #include <string>
 
 #include "messages.h"
+#include "sound/movie_player.h"
 #include "sound/stream_playback.h"
 
 namespace vela {
@@ -98,6 +99,7 @@ void releaseSound(Engine& engine) {
         sound.voice.reset();
     }
     sound.clip.reset();
+    closeMovie(engine);
     if (sound.soundState == kSoundReady) engine.platform.sound().close();
     sound.soundState = kSoundUntried;
 }

@@ -27,7 +27,7 @@ void playClip(Engine& engine, std::span<const uint8_t> samples, uint32_t priorit
 
 // At the end of the run: every slot released, one by one.
 void releaseSoundSlots(Engine& engine);
-// Then the voice, the clip and the device; soundState returns to 0.
+// Then the voice, the clip, the movie and the device; soundState returns to 0.
 void releaseSound(Engine& engine);
 
 }  // namespace vela

@@ -1,21 +1,19 @@
 // What the sound subsystem keeps for the run: whether the device is up, the 32 numbered
-// slots, the voice, the last one-shot clip and which commands of features not built yet
-// have said so in the error log.
+// slots, the voice, the last one-shot clip, the movie, the music and the mixer lines.
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 
 #include "platform/sound_device.h"
+#include "sound/movie_state.h"
 #include "sound/music_state.h"
 #include "sound/stream_record.h"
 
 namespace vela {
 
 inline constexpr int32_t kSoundSlotCount = 32;
-inline constexpr int32_t kSoundCommandIds = 256;  // 0x500-0x5FF
 
 // soundState values.
 inline constexpr int32_t kSoundUntried = 0;
@@ -33,7 +31,7 @@ struct SoundState {
     std::array<std::unique_ptr<StreamRecord>, kSoundSlotCount> slots;
     std::unique_ptr<StreamRecord> voice;
     std::unique_ptr<platform::SoundBuffer> clip;
-    std::bitset<kSoundCommandIds> notBuiltLogged;  // by the command id's low byte
+    MovieState movie;
     MusicState music;
     std::array<MixerLineLevel, platform::kMixerLineCount> mixerLines;
 };

@@ -253,6 +253,18 @@ TEST(PictureDecoder, DamagedStreamsStopWithTheirReasonAndPairsStopAtTheEnd) {
     }
 }
 
+// 64 bytes of stream under a header that claims 16384 x 4096 pixels (256 MiB): the decode
+// stops where the data does, having taken only the memory that the data reached.
+TEST(PictureDecoder, AHeaderClaimingMoreThanItsDataFillsTakesLittleMemory) {
+    PictureBitWriter stream;
+    for (int i = 0; i < 16; ++i) literal(stream, kFdLiteral, 0x102030u * static_cast<uint32_t>(i));
+    for (const auto& decode : {decodeFd, decodeFe}) {
+        DecodedPicture picture = decode(compressedFile('D', 24, 16384, 4096, stream));
+        EXPECT_NE(picture.status, DecodeStatus::Complete);
+        EXPECT_LT(picture.pixels.size(), size_t{1} << 20) << "of " << (size_t{16384} * 4096);
+    }
+}
+
 TEST(PictureDecoder, HeadersThatCannotBeDecoded) {
     PictureBitWriter empty;
     std::vector<uint8_t> shortFile = compressedFile('D', 24, 1, 1, empty);

@@ -20,6 +20,7 @@
 #include "frame/pixel_routines.h"
 #include "platform/cp932.h"
 #include "shell/error_log.h"
+#include "shell/window.h"
 #include "script_harness.h"
 #include "tools/picture_bit_writer.h"
 
@@ -127,6 +128,7 @@ TEST_F(PictureLoader, ADamagedPictureDrawsWhatWasDecodedAndIsLogged) {
 }
 
 TEST_F(PictureLoader, BackgroundLoadsGiveTheSamePixelsAndReportTheirArea) {
+    ASSERT_TRUE(createMainWindow(h.engine));  // a loader thread's box shows while the window exists
     writeFile("pic.bmp", fdPicture());
     Frame& direct = slot(3, 80, 40);
     loadPicture(h.engine, direct, 10, -4, "pic", 0, 0);
@@ -162,8 +164,46 @@ TEST_F(PictureLoader, BackgroundLoadsGiveTheSamePixelsAndReportTheirArea) {
             EXPECT_EQ(pixelBytes(frame), pixelBytes(direct)) << number;
         }
     }
+    pumpMessages(h.engine);  // a loader thread's box waits for the engine's thread
     ASSERT_EQ(h.boxes().size(), 1u);
     EXPECT_EQ(h.boxes()[0].text, "ファイル「none」の読み込みに失敗しました");
+}
+
+// 64 loads at once of an 80-byte picture whose header claims 16384 x 4096 pixels (256 MiB
+// decoded): the loader threads take them a few at a time and each decode takes what its data
+// reaches, so that a budget far below 64 such pictures is never passed.
+TEST_F(PictureLoader, ManyLoadsOfALyingHeaderStayWithinTheBudget) {
+    std::vector<uint8_t> lying = {'F', 'D', 24, 0, 0x00, 0x40, 0x00, 0x10};
+    lying.resize(80, 0x55);
+    writeFile("lying.bmp", lying);
+    h.engine.memory.limit = int64_t{kPictureLoaderThreads} * (int64_t{300} << 20);
+    int64_t heldBefore = h.engine.memory.held.load();
+    constexpr int32_t kLoads = 64;
+    for (int32_t number = 0; number < kLoads; ++number) startPictureLoad(h.engine, number, slot(number, 8, 8), 0, 0, "lying", 0, 0);
+    for (int32_t number = 0; number < kLoads; ++number) waitLoaded(h.engine, *h.engine.frames.frameTable[static_cast<size_t>(number)]);
+    pumpMessages(h.engine);
+    EXPECT_TRUE(h.boxes().empty()) << h.boxes()[0].text;
+    EXPECT_EQ(h.engine.memory.held.load(), heldBefore);
+    std::string damaged = ScriptHarness::cp932("絵「lying」のデータが壊れています");
+    size_t entries = 0;
+    for (size_t at = errorLog().find(damaged); at != std::string::npos; at = errorLog().find(damaged, at + 1)) ++entries;
+    EXPECT_EQ(entries, size_t{kLoads}) << "each load reports its damage once";
+}
+
+// 16 loads that fail while the game ends: their boxes come after the window is gone, so they
+// are logged and not shown, and the end waits for none of them.
+TEST_F(PictureLoader, BoxesOfLoadsThatFailAtTheEndAreLoggedNotShown) {
+    ASSERT_TRUE(createMainWindow(h.engine));
+    constexpr int32_t kLoads = 16;
+    for (int32_t number = 0; number < kLoads; ++number) startPictureLoad(h.engine, number, slot(number, 8, 8), 0, 0, "missing", 0, 0);
+    destroyMainWindow(h.engine);
+    releaseEverything(h.engine);
+    EXPECT_TRUE(h.boxes().empty()) << h.boxes()[0].text;
+    EXPECT_TRUE(takeReports(h.engine.reports).empty()) << "no report is left over";
+    std::string failed = ScriptHarness::cp932("ファイル「missing」の読み込みに失敗しました");
+    size_t entries = 0;
+    for (size_t at = errorLog().find(failed); at != std::string::npos; at = errorLog().find(failed, at + 1)) ++entries;
+    EXPECT_EQ(entries, size_t{kLoads});
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace {
 using Kind = ControlKind;
 
 constexpr DialogUnits kOnePixelUnits{4, 8};  // a dialog unit is a pixel either way
-constexpr int32_t kItemHeight = 8;
 
 // Ends on its two buttons, records every command, and sets the dialog up as a procedure does.
 class RecordingProcedure final : public DialogProcedure {

@@ -80,6 +80,33 @@ TEST_F(SdlWindow, PresentsTheScreenMagnifiedAndReadsItBack) {
     EXPECT_EQ(shownAt(63, 50), kRed);
 }
 
+// The movie's picture lies over the screen in its rectangle, magnified with it, and leaves
+// the screen as it was once hidden.
+TEST_F(SdlWindow, ShowsAMoviePictureOverTheScreenUntilItIsHidden) {
+    sdl->window().place(WindowPlacement{0, 0, kWidth, kHeight, false});
+    std::vector<uint32_t> screen = testScreen();
+    sdl->display().present(screen.data(), kWidth, kHeight, ScreenRect{0, 0, kWidth - 1, kHeight - 1});
+    constexpr uint32_t kYellow = 0xFFFF00;
+    MovieFrame picture{.index = 0, .width = 8, .height = 6, .pixels = std::vector<uint32_t>(48, kYellow)};
+    sdl->display().showMovie(picture, ScreenRect{24, 10, 39, 21});  // 16 × 12: twice the picture
+    ASSERT_TRUE(sdl->screenWindow().readBack(pixels, width, height));
+    EXPECT_EQ(shownAt(48, 20), kYellow);  // its top-left corner, magnified with the screen
+    EXPECT_EQ(shownAt(79, 43), kYellow);  // its bottom-right corner
+    EXPECT_EQ(shownAt(47, 20), kRed);
+    EXPECT_EQ(shownAt(80, 43), kBlue);
+    EXPECT_EQ(shownAt(70, 44), kBlue);
+    std::vector<uint32_t> shown;  // what a screenshot writes: the screen's size, the movie over it
+    int32_t shownWidth = 0, shownHeight = 0;
+    sdl->display().shownImage(shown, shownWidth, shownHeight);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
+    EXPECT_EQ(shown[10 * kWidth + 24], kYellow);
+    EXPECT_EQ(shown[10 * kWidth + 23], kRed);
+    sdl->display().hideMovie();
+    ASSERT_TRUE(sdl->screenWindow().readBack(pixels, width, height));
+    EXPECT_EQ(shownAt(48, 20), kRed);
+    EXPECT_EQ(shownAt(70, 30), kBlue);
+}
+
 TEST_F(SdlWindow, PointerPositionsMapBackToGamePixels) {
     sdl->window().place(WindowPlacement{0, 0, kWidth, kHeight, false});
     int32_t x = 0, y = 0;

@@ -45,7 +45,7 @@ protected:
     }
     Value* stringCell(std::string_view text) {
         Value* value = cell(VT_STRING);
-        value->string = makeString(text);
+        value->string = makeString(pool.budget, text);
         return value;
     }
     int32_t freeCells() const {

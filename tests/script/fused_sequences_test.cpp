@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         FusedCase{"division_by_zero_keeps_the_position_of_the_last_command",
                   "var a\nint 5\nop =\nop ;\nvar b\nint 0\nop =\nop ;\nlab next\ncmd goto\n"
                   "next: var c\nvar a\nvar b\nop \\\nop =\nop ;\ncmd end\n"},
-        FusedCase{"remainder_by_zero", "var a\nint 5\nop =\nop ;\nlab x\ncmd goto\nx: var c\nvar a\nint 0\nop %\nop =\nop ;\n"},
+        FusedCase{"remainder_by_zero",
+                  "var a\nint 5\nop =\nop ;\nlab x\ncmd goto\nx: var c\nvar a\nint 0\nop %\nop =\nop ;\n"},
         FusedCase{"unknown_variable_read", "int 1\ncmd line\nvar a\nvar zz\nint 1\nop +\nop =\nop ;\ncmd end\n"},
         FusedCase{"string_changed_by_an_integer", "var a\nstr \"x\"\nop =\nop ;\nvar a\nint 1\nop +=\nop ;\ncmd end\n"},
         FusedCase{"string_replaced_by_an_integer", "var a\nstr \"x\"\nop =\nop ;\nvar a\nint 1\nop =\nop ;\ncmd end\n"},
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         FusedCase{"jump_onto_the_expression_of_a_jump",
                   "var a\nint 0\nop =\nop ;\nlab cond\ncmd goto\nlab out\ncond: var a\nint 1\nop ==\ncmd ifgoto\n"
                   "out: cmd end\n"},
-        FusedCase{"conditional_jump_on_a_string", "var a\nstr \"x\"\nop =\nop ;\nlab out\nvar a\ncmd ifgoto\nout: cmd end\n"},
+        FusedCase{"conditional_jump_on_a_string",
+                  "var a\nstr \"x\"\nop =\nop ;\nlab out\nvar a\ncmd ifgoto\nout: cmd end\n"},
         FusedCase{"nifgoto_both_ways",
                   "var a\nint 3\nop =\nop ;\nlab one\nvar a\ncmd nifgoto\ncmd end\n"
                   "one: lab two\nvar a\nint 3\nop -\ncmd nifgoto\nvar b\nint 1\nop =\nop ;\ntwo: cmd end\n"},
@@ -175,18 +177,18 @@ TEST_P(Recognition, FindsTheSequenceAtTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Recognition,
-    ::testing::Values(RecognitionCase{"assignment", "var a\nvar b\nint 3\nop *\nop =\nop ;\ncmd end\n", true, FusedKind::Assign},
-                      RecognitionCase{"add_assignment", "var a\nint 3\nop +=\nop ;\ncmd end\n", true, FusedKind::AddAssign},
-                      RecognitionCase{"decrement", "var a\nop --\nop ;\ncmd end\n", true, FusedKind::Decrement},
-                      RecognitionCase{"conditional_jump", "lab x\nvar a\nint 3\nop <\ncmd ifgoto\nx: cmd end\n", true,
-                                      FusedKind::JumpIfZero},
-                      RecognitionCase{"jump", "lab x\ncmd goto\nx: cmd end\n", true, FusedKind::Jump},
-                      RecognitionCase{"real_operand", "var a\nreal 1\nop =\nop ;\ncmd end\n", false},
-                      RecognitionCase{"division_gives_a_real", "var a\nint 1\nint 2\nop /\nop =\nop ;\ncmd end\n", false},
-                      RecognitionCase{"no_end_of_statement", "var a\nint 1\nop =\ncmd end\n", false},
-                      RecognitionCase{"two_values_left", "var a\nint 1\nint 2\nop =\nop ;\ncmd end\n", false},
-                      RecognitionCase{"conditional_jump_to_a_negative_label",
-                                      "lab.32 -4\nint 0\ncmd ifgoto\ncmd end\n", false}),
+    ::testing::Values(
+        RecognitionCase{"assignment", "var a\nvar b\nint 3\nop *\nop =\nop ;\ncmd end\n", true, FusedKind::Assign},
+        RecognitionCase{"add_assignment", "var a\nint 3\nop +=\nop ;\ncmd end\n", true, FusedKind::AddAssign},
+        RecognitionCase{"decrement", "var a\nop --\nop ;\ncmd end\n", true, FusedKind::Decrement},
+        RecognitionCase{"conditional_jump", "lab x\nvar a\nint 3\nop <\ncmd ifgoto\nx: cmd end\n", true,
+                        FusedKind::JumpIfZero},
+        RecognitionCase{"jump", "lab x\ncmd goto\nx: cmd end\n", true, FusedKind::Jump},
+        RecognitionCase{"real_operand", "var a\nreal 1\nop =\nop ;\ncmd end\n", false},
+        RecognitionCase{"division_gives_a_real", "var a\nint 1\nint 2\nop /\nop =\nop ;\ncmd end\n", false},
+        RecognitionCase{"no_end_of_statement", "var a\nint 1\nop =\ncmd end\n", false},
+        RecognitionCase{"two_values_left", "var a\nint 1\nint 2\nop =\nop ;\ncmd end\n", false},
+        RecognitionCase{"conditional_jump_to_a_negative_label", "lab.32 -4\nint 0\ncmd ifgoto\ncmd end\n", false}),
     CaseName());
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(ValuePool, KnowsHowManyFreeCellsWereInUse) {
     std::vector<Value*> cells;
     for (int i = 0; i < 6; ++i) cells.push_back(newValue(h.engine));
     cells[2]->type = VT_STRING;
-    cells[2]->string = makeString("s");
+    cells[2]->string = makeString(&h.engine.memory, "s");
     for (int i : {4, 2, 0}) releaseValue(h.engine, cells[static_cast<size_t>(i)]);
     EXPECT_EQ(pool.usedFree, 3);
     EXPECT_EQ(countUsedFree(), 3);
@@ -70,7 +70,7 @@ TEST(ValuePool, MakingItAnewKeepsLiveValues) {
     ScriptHarness h(4);
     Value* live = newValue(h.engine);
     live->type = VT_STRING;
-    live->string = makeString("kept");
+    live->string = makeString(&h.engine.memory, "kept");
     makePool(h.engine.script.pool, 100);  // more cells: live ones stay where they are
     EXPECT_EQ(stringText(live->string), "kept");
     EXPECT_EQ(peakCellCount(h.engine.script.pool), 1);

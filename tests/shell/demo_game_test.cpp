@@ -191,6 +191,12 @@ TEST(DemoGame, TheTransitionsShowTheExpectedPictures) {
     }
 }
 
+// Key 8's opening movie over the title, caught two seconds in; and skipped by a click, after
+// which the title is painted again.
+TEST(DemoGame, TheOpeningMovieShowsOverTheTitleUntilAClickSkipsIt) {
+    for (const char* input : {"demo-movie", "demo-movie-skipped"}) expectLastScreen(input);
+}
+
 // The text piece after the font dialog chose the Gothic face.
 TEST(DemoGame, TheTextPieceDrawsWithTheFaceChosenInTheFontDialog) { expectLastScreen("demo-font-choice"); }
 

@@ -3,6 +3,8 @@
 // blocks nothing, and the next start finds its running marker.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +37,7 @@ public:
             .write(reinterpret_cast<const char*>(script.code.data()), static_cast<std::streamsize>(script.code.size()));
     }
     ~InstanceGame() {
-        for (const std::string& pid : started) std::system(("kill -9 " + pid + " 2>/dev/null").c_str());
+        for (const std::string& pid : started) ::kill(static_cast<pid_t>(std::atoi(pid.c_str())), SIGKILL);  // any left running
         fs::remove_all(root);
     }
 
@@ -49,7 +51,8 @@ public:
     // Starts a copy in the background that runs on its own clock; returns once its game runs.
     void startInBackground(const std::string& name) {
         fs::path pidFile = root / (name + ".pid");
-        std::system(("sh -c \"" + command("--run-ms 60000", name) + " & echo \\$! > '" + pidFile.string() + "'\"").c_str());
+        int shell = std::system(("sh -c \"" + command("--run-ms 60000", name) + " & echo \\$! > '" + pidFile.string() + "'\"").c_str());
+        ASSERT_EQ(shell, 0) << "the copy could not be started";
         started.push_back(readFile(pidFile).substr(0, readFile(pidFile).find('\n')));
         int games = ++gamesStarted;
         waitFor([&] { return logEntries("ゲームを開始します") >= games; });
@@ -58,12 +61,12 @@ public:
     // Runs a copy to its end and returns its exit code.
     int run(const std::string& options, const std::string& name) const {
         fs::path status = root / (name + ".status");
-        std::system((command(options, name) + "; echo $? > '" + status.string() + "'").c_str());
+        if (std::system((command(options, name) + "; echo $? > '" + status.string() + "'").c_str()) != 0) return -1;
         return std::atoi(readFile(status).c_str());
     }
 
     void kill(size_t copy) {
-        std::system(("kill -9 " + started[copy]).c_str());
+        EXPECT_EQ(std::system(("kill -9 " + started[copy]).c_str()), 0) << "the copy had ended before";
         waitFor([&] { return std::system(("kill -0 " + started[copy] + " 2>/dev/null").c_str()) != 0; });
     }
 

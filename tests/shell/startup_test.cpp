@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "script/crt.h"
 #include "script_harness.h"
@@ -11,19 +9,9 @@
 #include "shell/main_loop.h"
 #include "shell/processor_clock.h"
 #include "shell/startup.h"
+#include "test_files.h"
 
 namespace vela::testing {
-
-namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-}  // namespace
 
 TEST(Startup, LogsTheRunAroundTheGame) {
     ScriptHarness h;

@@ -108,18 +108,17 @@ TEST_F(SoundCommands, VoiceIsReplacedSilencedByVoidAndRefusesOtherValues) {
     EXPECT_NE(errorLog().find(ScriptHarness::cp932("ファイル名が異常です")), std::string::npos);
 }
 
-TEST_F(SoundCommands, FeaturesNotYetBuiltGiveNeutralResultsAndALogLine) {
+// A missing mixer line, no movie and pcmsw give their neutral results; a movie file that is
+// not there is passed over in silence.
+TEST_F(SoundCommands, NeutralResultsAndAMissingMovieAreQuiet) {
     ScriptTask& task = script("int 7\nint 1\ncmd mixer\ncmd moviestat\nint 3\ncmd pcmsw\n"
-                              "str \"m\"\nint 0\nint 0\nint 0\nint 0\nint 0\ncmd movieplay\n"
-                              "str \"m\"\nint 0\nint 0\nint 0\nint 0\nint 0\ncmd movieplay");
-    ASSERT_EQ(task.top, 3);
+                              "str \"m\"\nint 0\nint 0\nint 0\nint 0\nint 0\ncmd movieplay\ncmd moviestat");
+    ASSERT_EQ(task.top, 4);
     EXPECT_EQ(task.stack[0]->integer, -2);
     EXPECT_EQ(task.stack[1]->integer, -1);
     EXPECT_EQ(task.stack[2]->integer, -1);
-    std::string line = ScriptHarness::cp932("movieplay（ムービー）はこの版ではまだ使えません");
-    std::string log = errorLog();
-    ASSERT_NE(log.find(line), std::string::npos);
-    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "said once per run";
+    EXPECT_EQ(task.stack[3]->integer, -1);
+    EXPECT_EQ(errorLog(), "");
     EXPECT_EQ(h.boxes().size(), 0u);
 }
 

@@ -84,6 +84,16 @@ TEST(PictureEncoderTest, SamplePicturesComeBackExactlyAtEverySize) {
     }
 }
 
+// Line art compresses to a few bits a pixel: its decode starts with an array far smaller
+// than the picture and grows it as the steps reach further.
+TEST(PictureEncoderTest, PicturesLargerThanTheirFirstArrayComeBackExactly) {
+    for (const Format& format : kFormats) {
+        for (bool withAlpha : {false, true}) {
+            expectRoundTrip(format, makeLineArt(700, 500, withAlpha), withAlpha ? "line art with alpha" : "line art");
+        }
+    }
+}
+
 // Pictures made to reach the steps' edges: colours at the channel limits (residual borrows
 // between channels), exact gradients (runs of differences), noise (literals), one long flat
 // area (runs split at their limit), alpha of every value in runs of every length.

@@ -11,6 +11,7 @@
 #include "platform/message_box_dialog.h"
 #include "platform/virtual_keys.h"
 #include "platform/cp932.h"
+#include "platform/movie_overlay.h"
 #include "platform/removable_media.h"
 
 namespace vela::platform {
@@ -133,6 +134,20 @@ void HeadlessDisplay::presentSurface(const uint8_t* rows, int32_t pitch, int32_t
     ++presentations;
 }
 
+void HeadlessDisplay::shownImage(std::vector<uint32_t>& pixels, int32_t& shownWidth, int32_t& shownHeight) {
+    pixels = shown;
+    shownWidth = width;
+    shownHeight = height;
+    if (movieShown) overlayMovie(pixels, width, height, movieFrame, movieRect);
+}
+
+void HeadlessDisplay::showMovie(const MovieFrame& frame, const ScreenRect& rect) {
+    movieFrame = frame;
+    movieRect = rect;
+    movieShown = true;
+    ++moviePictures;
+}
+
 void HeadlessDisplay::clear() { std::fill(shown.begin(), shown.end(), 0u); }
 
 std::vector<DisplayMode> HeadlessDisplayModes::modes(int32_t screenWidth, int32_t screenHeight) {
@@ -230,7 +245,8 @@ std::vector<std::string> HeadlessRemovableMedia::mountPoints() {
     return SystemRemovableMedia().mountPoints();
 }
 
-HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) {
+HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options)
+    : movies_(FfmpegMovieOptions{.waitForDecoding = options.virtualClock}) {
     if (options.virtualClock) {
         auto clock = std::make_unique<VirtualClock>();
         virtualClock_ = clock.get();

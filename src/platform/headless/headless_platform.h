@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dialog_drawing.h"
+#include "platform/ffmpeg_movie_decoder.h"
 #include "platform/disc_audio_player.h"
 #include "platform/fluid_midi_sequencer.h"
 #include "platform/headless/headless_sound_device.h"
@@ -145,7 +146,8 @@ private:
 // Keeps what a window would show: the presented rectangles of the screen image, top row
 // first as 0x00RRGGBB, in an image the size of the last screen presented.
 // A surface in another format is converted back to 0x00RRGGBB by its masks, as a window
-// would show it.
+// would show it. A movie's picture lies over the image, scaled to its rectangle by the
+// nearest pixel.
 class HeadlessDisplay final : public Display {
 public:
     void present(const uint32_t* bottomUpRows, int32_t width, int32_t height, const ScreenRect& box) override;
@@ -154,17 +156,19 @@ public:
                         const ScreenRect& box) override;
     void paintPlaceholder() override { ++placeholderPaints; }
     void clear() override;
-    void shownImage(std::vector<uint32_t>& pixels, int32_t& shownWidth, int32_t& shownHeight) override {
-        pixels = shown;
-        shownWidth = width;
-        shownHeight = height;
-    }
+    void shownImage(std::vector<uint32_t>& pixels, int32_t& shownWidth, int32_t& shownHeight) override;
+    void showMovie(const MovieFrame& frame, const ScreenRect& rect) override;
+    void hideMovie() override { movieShown = false; }
     PixelFormat format;  // what surfaceFormat reports; tests set 16 or 24 bits
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t> shown;  // width × height, top row first; empty before any presentation
     int32_t presentations = 0;
     int32_t placeholderPaints = 0;
+    bool movieShown = false;
+    MovieFrame movieFrame;
+    ScreenRect movieRect;
+    int32_t moviePictures = 0;  // how many movie pictures were shown
 
 private:
     void resize(int32_t screenWidth, int32_t screenHeight);
@@ -288,6 +292,7 @@ public:
     Desktop& desktop() override { return desktop_; }
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
+    MovieDecoder& movies() override { return movies_; }
     MidiSequencer& midi() override { return midi_; }
     CdAudio& cdAudio() override { return cdAudio_; }
     SingleInstance& singleInstance() override { return instance_; }
@@ -328,6 +333,7 @@ private:
     HeadlessDesktop desktop_;
     HeadlessRemovableMedia media_;
     HeadlessSoundDevice sound_;
+    FfmpegMovieDecoder movies_;
     FluidMidiSequencer midi_{sound_.mixer()};
     DiscAudioPlayer cdAudio_{sound_.mixer()};
     SystemSingleInstance instance_;

@@ -15,6 +15,7 @@ constexpr const char* kWindowClass = "Lumerant";
 std::unique_ptr<SdlPlatform> SdlPlatform::open(const SdlWindowOptions& options, std::string& error) {
     // Closing the window asks the game (a close event), it does not quit on its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program's own handlers (stop_signals.h) take them
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     // The game window's class, which desktops group and remember windows by (a class the
     // user set in the environment stays).

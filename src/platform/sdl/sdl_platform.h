@@ -46,6 +46,7 @@ public:
     Desktop& desktop() override { return desktop_; }
     RemovableMedia& removableMedia() override { return media_; }
     SoundDevice& sound() override { return sound_; }
+    MovieDecoder& movies() override { return movies_; }
     MidiSequencer& midi() override { return midi_; }
     CdAudio& cdAudio() override { return cdAudio_; }
     SingleInstance& singleInstance() override { return instance_; }
@@ -69,6 +70,7 @@ private:
     XdgDesktop desktop_;
     SystemRemovableMedia media_;
     SdlSoundDevice sound_;
+    FfmpegMovieDecoder movies_{FfmpegMovieOptions{}};
     FluidMidiSequencer midi_{sound_.mixer()};
     DiscAudioPlayer cdAudio_{sound_.mixer()};
     SystemSingleInstance instance_;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/cp932.h"
+#include "platform/movie_overlay.h"
 #include "platform/resource_pictures.h"
 
 namespace vela::platform {
@@ -194,6 +195,8 @@ void SdlScreenWindow::clientSize(int32_t& width, int32_t& height) {
 }
 
 void SdlScreenWindow::destroy() {
+    if (movieTexture_) SDL_DestroyTexture(movieTexture_);
+    movieTexture_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -224,7 +227,42 @@ void SdlScreenWindow::drawPicture() {
         SDL_SetTextureScaleMode(texture_, shown.wholeFactor ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_Rect target{shown.x, shown.y, shown.width, shown.height};
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        if (movieShown_ && movieTexture_) {
+            auto along = [](int32_t game, int32_t offset, int32_t shownSize, int32_t screenSize) {
+                return offset + static_cast<int>(int64_t{game} * shownSize / std::max(1, screenSize));
+            };
+            int left = along(movieRect_.left, shown.x, shown.width, screenWidth_);
+            int top = along(movieRect_.top, shown.y, shown.height, screenHeight_);
+            int right = along(movieRect_.right + 1, shown.x, shown.width, screenWidth_);
+            int bottom = along(movieRect_.bottom + 1, shown.y, shown.height, screenHeight_);
+            SDL_Rect movieTarget{left, top, right - left, bottom - top};
+            SDL_SetTextureScaleMode(movieTexture_, SDL_ScaleModeLinear);
+            SDL_RenderCopy(renderer_, movieTexture_, nullptr, &movieTarget);
+        }
     }
+}
+
+void SdlScreenWindow::showMovie(const MovieFrame& frame, const ScreenRect& rect) {
+    if (!renderer_ || frame.pixels.empty()) return;
+    if (!movieTexture_ || frame.width != movieWidth_ || frame.height != movieHeight_) {
+        if (movieTexture_) SDL_DestroyTexture(movieTexture_);
+        movieTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width,
+                                          frame.height);
+        if (!movieTexture_) return;
+        SDL_SetTextureBlendMode(movieTexture_, SDL_BLENDMODE_NONE);
+        movieWidth_ = frame.width;
+        movieHeight_ = frame.height;
+    }
+    SDL_UpdateTexture(movieTexture_, nullptr, frame.pixels.data(), frame.width * 4);
+    moviePicture_ = frame;
+    movieRect_ = rect;
+    movieShown_ = true;
+    redraw();
+}
+
+void SdlScreenWindow::hideMovie() {
+    movieShown_ = false;
+    redraw();
 }
 
 void SdlScreenWindow::present(const uint32_t* bottomUpRows, int32_t width, int32_t height, const ScreenRect& box) {
@@ -277,6 +315,7 @@ void SdlScreenWindow::shownImage(std::vector<uint32_t>& pixels, int32_t& width, 
     for (uint32_t pixel : shown_) pixels.push_back(pixel & 0xFFFFFFu);
     width = textureWidth_;
     height = textureHeight_;
+    if (movieShown_) overlayMovie(pixels, width, height, moviePicture_, movieRect_);
 }
 
 void SdlScreenWindow::gamePointOf(int32_t windowX, int32_t windowY, int32_t& gameX, int32_t& gameY) {

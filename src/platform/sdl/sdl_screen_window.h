@@ -45,6 +45,8 @@ public:
     void paintPlaceholder() override;
     void clear() override;
     void shownImage(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) override;
+    void showMovie(const MovieFrame& frame, const ScreenRect& rect) override;
+    void hideMovie() override;
 
     // For the events: the game pixel under a point of the window (in window coordinates).
     void gamePointOf(int32_t windowX, int32_t windowY, int32_t& gameX, int32_t& gameY);
@@ -74,6 +76,12 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // The movie's picture, drawn over the screen into movieRect_ scaled as the screen is.
+    SDL_Texture* movieTexture_ = nullptr;
+    int32_t movieWidth_ = 0, movieHeight_ = 0;
+    MovieFrame moviePicture_;  // kept for shownImage
+    ScreenRect movieRect_;
+    bool movieShown_ = false;
     std::string rendererName_;
     int32_t textureWidth_ = 0, textureHeight_ = 0;
     std::vector<uint32_t> shown_;  // the texture's pixels, top row first, kept for screenshots
