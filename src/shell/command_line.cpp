@@ -104,6 +104,16 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"--screenshot", "FILE", "write the screen as it was last shown to the PNG file FILE at the end",
      [](CommandLine& line, std::string_view value, std::string&) { return line.screenshot = value, true; }},
+    {"--screenshot-at", "MS:FILE", "write the screen to the PNG file FILE when the clock reaches MS milliseconds\n"
+                                   "from the start of the game (may be given several times)",
+     [](CommandLine& line, std::string_view value, std::string& error) {
+         TimedScreenshot shot;
+         if (!parseScreenshotAt(value, shot, error)) return false;
+         scheduleScreenshot(line.screenshotsAt, std::move(shot));
+         return true;
+     }},
+    {"--record", "FILE", "write the player's mouse and key events to FILE, in the form --input plays",
+     [](CommandLine& line, std::string_view value, std::string&) { return line.record = value, true; }},
     {"--input", "FILE", "play the timed mouse and key events of FILE into the window",
      [](CommandLine& line, std::string_view value, std::string&) { return line.input = value, true; }},
     {"--audio-out", "FILE", "headless: write the sound the game plays to the WAV file FILE",

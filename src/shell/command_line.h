@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/timed_screenshots.h"
+
 namespace vela {
 
 struct CommandLine {
@@ -30,6 +32,8 @@ struct CommandLine {
     int32_t firstScreenMode = -1;  // -1 as the game last left it; 0 window; 1 full screen
     std::string scaling;           // "nearest" or "sharp-bilinear"; empty: as last chosen for the game
     std::string screenshot;        // empty: none
+    TimedScreenshots screenshotsAt;  // --screenshot-at, in time order
+    std::string record;            // the file the player's events are recorded into; empty: none
     std::string input;             // empty: none
     std::string audioOut;          // empty: none
     std::string dialogPictures;    // headless: a folder for each dialog's and box's picture; empty: none

@@ -168,6 +168,13 @@ bool parseLine(std::istringstream& words, const std::string& line, std::vector<T
         for (char byte : *typed) {
             events.push_back(TimedEvent{0, platform::characterEvent(platform::EventKind::Character, static_cast<uint8_t>(byte))});
         }
+    } else if (action == "char") {
+        std::string word = wordAt();
+        uint8_t byte = 0;
+        if (word.substr(0, 2) != "0x" || !parseNumber(word.substr(2), byte, 16) || byte == 0) {
+            return refuse(reason, "char needs a byte such as 0x0d");
+        }
+        events.push_back(TimedEvent{0, platform::characterEvent(platform::EventKind::Character, byte)});
     } else if (action == "close") {
         events.push_back(TimedEvent{0, platform::plainEvent(platform::EventKind::CloseRequested)});
     } else {
@@ -225,6 +232,19 @@ void deliverDueReplay(InputReplay& replay, platform::Events& events, int64_t ela
 
 int64_t nextReplayMs(const InputReplay& replay) {
     return replay.next < replay.events.size() ? replay.events[replay.next].atMs : -1;
+}
+
+std::string replayKeyName(uint8_t virtualKey) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') return std::string(1, static_cast<char>(virtualKey - 'A' + 'a'));
+    if (virtualKey >= '0' && virtualKey <= '9') return std::string(1, static_cast<char>(virtualKey));
+    for (const NamedKey& key : kNamedKeys) {
+        if (key.virtualKey == virtualKey) return std::string(key.name);
+    }
+    for (int number = 1; number <= 12; ++number) {
+        if (vk::functionKey(number) == virtualKey) return "f" + std::to_string(number);
+    }
+    constexpr char kHexDigits[] = "0123456789abcdef";
+    return std::string("0x") + kHexDigits[virtualKey >> 4] + kHexDigits[virtualKey & 0xF];
 }
 
 }  // namespace vela

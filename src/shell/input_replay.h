@@ -10,6 +10,8 @@
 //                          return, escape, space, tab, backspace,
 //                          left, right, up, down, shift, control, alt, f1-f12 or 0xNN
 //   MS text WORDS          the rest of the line typed (UTF-8), as without the input method
+//   MS char 0xNN           one byte of code page 932 typed, such as a space or the control
+//                          character of Return (0x0d) that a text line cannot hold
 //   MS close               the window's close button
 //   MS dialog key KEY [shift]   a key pressed in a dialog or message box (Shift held)
 //   MS dialog text WORDS   the rest of the line typed into a dialog (UTF-8)
@@ -51,5 +53,9 @@ void deliverDueReplay(InputReplay& replay, platform::Events& events, int64_t ela
 
 // When the next event is due; -1 when none is left.
 int64_t nextReplayMs(const InputReplay& replay);
+
+// The name a line gives the key: its letter (lower case) or digit, one of the names above, or
+// 0xNN.
+std::string replayKeyName(uint8_t virtualKey);
 
 }  // namespace vela

@@ -13,6 +13,7 @@
 #include "shell/configuration_file.h"
 #include "shell/error_log.h"
 #include "shell/input_devices.h"
+#include "shell/input_recording.h"
 #include "shell/text_stream.h"
 #include "shell/window.h"
 #include "sound/movie_player.h"
@@ -53,6 +54,7 @@ void readPointer(Engine& engine) {
     if (!shell.windowExists || nextReplayMs(shell.replay) >= 0) return;
     int32_t x = 0, y = 0;
     if (!engine.platform.cursor().position(x, y)) return;
+    if (x != shell.input.mouseX || y != shell.input.mouseY) recordEvent(engine, platform::mouseMoveEvent(x, y));
     shell.input.mouseX = x;
     shell.input.mouseY = y;
 }
@@ -61,6 +63,7 @@ void runPasses(Engine& engine) {
     ShellState& shell = engine.shell;
     auto& tasks = engine.script.tasks;
     const int32_t start = clockMs(engine);
+    startInputRecording(shell.recording, start);
     pumpMessages(engine);
     while (shell.quitState <= 0) {
         refreshButtons(shell.input);
@@ -77,6 +80,7 @@ void runPasses(Engine& engine) {
         if (engine.scene.screen) updateScreen(engine, displayPresenter(engine));
         showDueMovieFrame(engine);
         if (tasks[0]) sleepUntilDue(engine, tasks[0]->wake, start);
+        takeDueScreenshots(shell.screenshotsAt, engine.platform.display(), clockDifference(clockMs(engine), start));
         readPointer(engine);
         deliverDueReplay(shell.replay, engine.platform.events(), clockDifference(clockMs(engine), start));
         pumpMessages(engine);

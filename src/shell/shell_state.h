@@ -9,11 +9,13 @@
 #include "platform/processor.h"
 #include "script/value.h"
 #include "shell/busy_pump.h"
+#include "shell/input_recording.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/player_control_state.h"
 #include "shell/player_settings.h"
 #include "shell/text_stream.h"
+#include "shell/timed_screenshots.h"
 
 namespace vela {
 
@@ -74,6 +76,8 @@ struct ShellState {
     int64_t runMs = -1;   // end the run normally once the clock passes this; -1 never
     int32_t firstScreenMode = -1;  // the player's choice over the stored screen mode; -1 none
     InputReplay replay;   // events played into the window as the run goes
+    InputRecording recording;  // the player's events written down; off unless asked for
+    TimedScreenshots screenshotsAt;  // the screen written to files at given times
     TextStream textStream;  // the text shown, for reading tools; off unless asked for
     PlayerSettings playerSettings;  // this game's settings of the player, read at start-up
     bool startWithoutSettings = false;  // --start: the settings dialog's start button, unseen

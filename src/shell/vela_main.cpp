@@ -22,6 +22,7 @@
 #include "platform/text_outputs.h"
 #include "shell/command_line.h"
 #include "shell/game_check.h"
+#include "shell/input_recording.h"
 #include "shell/input_replay.h"
 #include "shell/player_settings.h"
 #include "shell/screenshot.h"
@@ -134,6 +135,14 @@ int main(int argc, char** argv) {
     if (!line.screenshot.empty()) line.screenshot = std::filesystem::absolute(line.screenshot, error).string();
     if (!line.audioOut.empty()) line.audioOut = std::filesystem::absolute(line.audioOut, error).string();
     line.textHook = absoluteHookTarget(line.textHook);
+    if (!line.record.empty()) line.record = std::filesystem::absolute(line.record, error).string();
+    for (vela::TimedScreenshot& shot : line.screenshotsAt.shots) {
+        shot.path = std::filesystem::absolute(shot.path, error).string();
+        if (!std::filesystem::is_directory(std::filesystem::path(shot.path).parent_path(), error)) {
+            std::fprintf(stderr, "vela: --screenshot-at: the folder of '%s' does not exist\n", shot.path.c_str());
+            return 1;
+        }
+    }
     if (!line.dialogPictures.empty()) {
         line.dialogPictures = std::filesystem::absolute(line.dialogPictures, error).string();
         if (!std::filesystem::is_directory(line.dialogPictures, error)) {
@@ -195,6 +204,12 @@ int main(int argc, char** argv) {
     engine.shell.direct3DChosen = line.direct3D;
     if (refuseNonGame(engine, line.gameFolder.empty() ? folder.string() : line.gameFolder, window != nullptr)) return 1;
     if (!openTextOutputs(engine.shell.textStream, line, window != nullptr)) return 1;
+    std::string why;
+    if (!line.record.empty() && !vela::openInputRecording(engine.shell.recording, line.record, why)) {
+        std::fprintf(stderr, "vela: --record: %s\n", why.c_str());
+        return 1;
+    }
+    engine.shell.screenshotsAt = std::move(line.screenshotsAt);
     int status = vela::runGame(engine, line.gameTokens);
     // Quitting the settings dialog ends the program at once: there is no screen to write.
     if (!line.screenshot.empty() && !engine.shell.quitInSettings) {
@@ -204,5 +219,6 @@ int main(int argc, char** argv) {
             if (status == 0) status = 1;
         }
     }
+    if (!vela::everyScreenshotWritten(engine.shell.screenshotsAt) && status == 0) status = 1;
     return status;
 }

@@ -14,6 +14,7 @@
 #include "shell/configuration_file.h"
 #include "shell/error_report.h"
 #include "shell/input_devices.h"
+#include "shell/input_recording.h"
 #include "shell/player_controls.h"
 #include "sound/cd_playback.h"
 #include "sound/media_notifications.h"
@@ -176,7 +177,10 @@ void pumpMessages(Engine& engine) {
         case platform::StopRequest::None: break;
     }
     platform::Event event;
-    while (engine.platform.events().poll(event)) windowProcedure(engine, event);
+    while (engine.platform.events().poll(event)) {
+        recordEvent(engine, event);  // what the game takes, as it takes it
+        windowProcedure(engine, event);
+    }
     deliverMediaNotifications(engine);
     // Another copy of the program was started and asks this one to come to the front.
     if (engine.platform.singleInstance().raiseRequested() && engine.shell.windowExists) {

@@ -12,6 +12,7 @@
 #include "platform/cp932.h"
 #include "platform/png_image.h"
 #include "test_files.h"
+#include "tools/assembler.h"
 
 using vela::platform::cp932ToUtf8;
 
@@ -32,15 +33,15 @@ public:
         status = play(options);
     }
     // Plays the copy again, as a player starts the game once more.
-    int play(const std::string& options) const {
+    int play(const std::string& options) const { return std::system(command(options).c_str()); }
+    // The shell command that plays the copy.
+    std::string command(const std::string& options) const {
         // The save folder, the registry and the single-instance lock lie inside the copy, not
         // in the user's folders, so that runs go side by side.
-        std::string command = "XDG_DATA_HOME=\"" + (game / "user-data").string() + "\" XDG_CONFIG_HOME=\"" +
-                              (game / "user-config").string() + "\" XDG_RUNTIME_DIR=\"" +
-                              (game / "runtime").string() + "\" \"" +
-                              (fs::path(VELA_BINARY_DIR) / "vela").string() + "\" --game \"" +
-                              game.string() + "\" " + options + " > \"" + (game / "output.txt").string() + "\" 2>&1";
-        return std::system(command.c_str());
+        return "XDG_DATA_HOME=\"" + (game / "user-data").string() + "\" XDG_CONFIG_HOME=\"" +
+               (game / "user-config").string() + "\" XDG_RUNTIME_DIR=\"" + (game / "runtime").string() + "\" \"" +
+               (fs::path(VELA_BINARY_DIR) / "vela").string() + "\" --game \"" + game.string() + "\" " + options +
+               " > \"" + (game / "output.txt").string() + "\" 2>&1";
     }
     ~DemoRun() { fs::remove_all(game); }
     std::string output() const { return readFile(game / "output.txt"); }
@@ -310,6 +311,150 @@ TEST(DemoGame, TheMusicPieceRecordsTheSameBytesEachRun) {
     };
     EXPECT_TRUE(loud(0.2, 2.3));
     EXPECT_TRUE(loud(2.7, 4.3));
+}
+
+// A recorded play and the pictures taken during it: the recording replayed headless takes
+// the same pictures. Here the recorded player is itself a replay, so the times are exact.
+TEST(DemoGame, ARecordedPlayReplaysToTheSameScreens) {
+    DemoRun run("--headless --virtual-clock --run-ms 0");
+    fs::path game = run.game;
+    std::ofstream(game / "player.input") << "500 click left 220 218\n900 click left 221 219\n1300 key return press\n";
+    auto in = [&](const std::string& name) { return " \"" + (game / name).string() + "\""; };
+    ASSERT_EQ(run.play("--headless --virtual-clock --run-ms 3500 --input" + in("player.input") + " --record" +
+                       in("recorded.input") + " --screenshot-at 2000:" + in("first.png").substr(1) +
+                       " --screenshot-at 3400:" + in("second.png").substr(1)),
+              0)
+        << run.output();
+    std::string recorded = readFile(game / "recorded.input");
+    EXPECT_EQ(recorded.substr(recorded.find('\n') + 1),
+              "500 move 220 218\n500 down left\n600 up left\n900 move 221 219\n900 down left\n1000 up left\n"
+              "1300 key return down\n1400 key return up\n");
+    ASSERT_EQ(run.play("--headless --virtual-clock --run-ms 3500 --input" + in("recorded.input") + " --screenshot-at 2000:" +
+                       in("first-again.png").substr(1) + " --screenshot-at 3400:" + in("second-again.png").substr(1)),
+              0)
+        << run.output();
+    for (const char* name : {"first", "second"}) {
+        std::string shot = readFile(game / (std::string(name) + ".png"));
+        EXPECT_FALSE(shot.empty()) << name;
+        EXPECT_EQ(shot, readFile(game / (std::string(name) + "-again.png"))) << name;
+    }
+    EXPECT_NE(readFile(game / "first.png"), readFile(game / "second.png")) << "the emblem floats on";
+}
+
+TEST(DemoGame, RecordingAndTimedScreenshotErrorsAreSaidAtTheStart) {
+    struct Case {
+        std::string options;
+        int exitCode;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--screenshot-at 15s:a.png", 2, "--screenshot-at takes MS:FILE.png"},
+        {"--screenshot-at a.png", 2, "--screenshot-at takes MS:FILE.png"},
+        {"--screenshot-at 100:/nonexistent-folder/a.png", 1, "the folder of '/nonexistent-folder/a.png' does not exist"},
+        {"--record /nonexistent-folder/play.input", 1, "cannot write the recording '/nonexistent-folder/play.input'"},
+        {"--record /dev/full", 1, "cannot write the recording '/dev/full'"},
+        // Said at the end: the run ended before the time.
+        {"--screenshot-at 5000:/tmp/vela-never-taken.png", 1, "the run ended before 5000 ms"},
+    };
+    for (const Case& c : cases) {
+        DemoRun run("--headless --virtual-clock --run-ms 300 " + c.options);
+        EXPECT_EQ(WEXITSTATUS(run.status), c.exitCode) << c.options << "\n" << run.output();
+        EXPECT_NE(run.output().find(c.said), std::string::npos) << c.options << "\n" << run.output();
+    }
+}
+
+// What the clipboard's test needs: a display (scripts/test gives the suite a virtual one)
+// and the tool that reads the clipboard (scripts/setup installs it).
+std::string missingForDesktopTests(const char* tool) {
+    if (!std::getenv("DISPLAY")) return "no display (scripts/test runs the suite under xvfb-run)";
+    if (std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) != 0) {
+        return std::string(tool) + " is not installed (scripts/setup installs it)";
+    }
+    return "";
+}
+
+// A person plays in the window (xdotool moves the pointer, clicks the yellow button twice and
+// presses Return), and the recording, replayed headless, paints the same screen. The emblem
+// floats by the clock, which the window's run reads from the real one, so its rows are left
+// out of the comparison.
+TEST(DemoGame, APlayRecordedInTheWindowReplaysHeadlessToTheSameScreen) {
+    // A virtual display of its own: the pointer and the keyboard are the display's, and the
+    // other tests' windows would take the clicks.
+    for (const char* tool : {"xdotool", "xvfb-run"}) {
+        if (std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) != 0) {
+            GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        }
+    }
+    DemoRun run("--headless --virtual-clock --run-ms 0");
+    std::string player =
+        run.command("--start --scale 1 --run-ms 6000 --record \"" + (run.game / "recorded.input").string() +
+                    "\" --screenshot-at \"5500:" + (run.game / "window.png").string() + "\"") +
+        " & pid=$!; window=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid | head -n 1);"
+        " [ -n \"$window\" ] || { kill $pid; exit 3; }; xdotool windowfocus $window; sleep 1;"
+        " for x in 220 221; do xdotool mousemove --window $window $x 218 mousedown 1; sleep 0.2;"
+        " xdotool mouseup 1; sleep 0.3; done; xdotool key Return; wait $pid";
+    int status = std::system(("xvfb-run -a -s \"-screen 0 640x480x24\" sh -c '" + player + "'").c_str());
+    ASSERT_EQ(status, 0) << run.output();
+    std::string recorded = readFile(run.game / "recorded.input");
+    for (const char* line : {" move 220 218\n", " down left\n", " up left\n", " move 221 218\n", " key return down\n"}) {
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << " is missing from\n" << recorded;
+    }
+    ASSERT_EQ(run.play("--headless --virtual-clock --run-ms 6000 --input \"" + (run.game / "recorded.input").string() +
+                       "\" --screenshot-at \"5500:" + (run.game / "replay.png").string() + "\""),
+              0)
+        << run.output();
+    auto decode = [](const std::string& png) {
+        return vela::platform::readPng({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
+    };
+    vela::platform::PngReadResult window = decode(readFile(run.game / "window.png"));
+    vela::platform::PngReadResult replay = decode(readFile(run.game / "replay.png"));
+    ASSERT_TRUE(window.ok) << window.error;
+    ASSERT_TRUE(replay.ok) << replay.error;
+    ASSERT_EQ(window.image.width, replay.image.width);
+    ASSERT_EQ(window.image.height, replay.image.height);
+    constexpr int32_t kEmblemTop = 150, kEmblemBottom = 214;  // the emblem, 64 rows at y 150
+    size_t rowBytes = static_cast<size_t>(window.image.width) * 4;
+    int32_t differing = 0;
+    for (int32_t y = 0; y < window.image.height; ++y) {
+        if (y >= kEmblemTop && y < kEmblemBottom) continue;
+        differing += !std::equal(&window.image.rgba[y * rowBytes], &window.image.rgba[(y + 1) * rowBytes],
+                                 &replay.image.rgba[y * rowBytes]);
+    }
+    EXPECT_EQ(differing, 0) << "rows differ between the window's play and its replay";
+}
+
+// Each line of the game's text goes to the desktop's clipboard, where reading tools watch for
+// it: a game that prints one line and waits in short steps (the line is complete once no
+// piece joins it for a while), with xclip reading the clipboard meanwhile.
+TEST(DemoGame, TheClipboardGetsTheLineTheGamePrints) {
+    std::string missing = missingForDesktopTests("xclip");
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    DemoRun run("--headless --virtual-clock --run-ms 0");
+    vela::tools::AssemblyResult game = vela::tools::assemble(
+        "var f\nint 320\nint 64\nint 32\nint 0\ncmd frame\nop =\nop ;\n"
+        "var f\nint 0\nint 0\nint 24\nint 24\nint 0xFFFFFF\nint 0xFF\nstr \"読みたい一行\"\ncmd print\n"
+        "again:\nint 30\ncmd wait\nlab again\ncmd goto\n",
+        "clipboard");
+    ASSERT_TRUE(game.ok()) << game.errors.front();
+    // A loose script takes the place of the one in the archive.
+    vela::testing::writeFile(run.game / "obj" / "corvaHDtrial.o", std::string(game.code.begin(), game.code.end()));
+    fs::path clip = run.game / "clipboard.txt";
+    // The run ends by itself: the clipboard is read while it lasts.
+    std::string reader = run.command("--start --text-clipboard --run-ms 4000") +
+                         " & pid=$!; for i in $(seq 30); do timeout 2 xclip -o -selection clipboard > \"" + clip.string() +
+                         "\" 2>/dev/null && [ -s \"" + clip.string() + "\" ] && break; sleep 0.1; done; wait $pid";
+    std::system(("sh -c '" + reader + "'").c_str());
+    EXPECT_EQ(readFile(clip), "読みたい一行") << run.output();
+}
+
+// Without speech-dispatcher the run says so and plays on.
+TEST(DemoGame, SpeechWithoutItsServiceIsSaidAndTheGameRunsOn) {
+    setenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent-folder/speechd.sock", 1);
+    DemoRun run("--headless --virtual-clock --speak --run-ms 2000");
+    unsetenv("SPEECHD_ADDRESS");
+    EXPECT_EQ(run.status, 0) << run.output();
+    EXPECT_NE(run.output().find("vela: --speak: "), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find("the game runs without speech"), std::string::npos) << run.output();
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ TEST(InputReplay, AWrongLineIsNamedWithItsNumber) {
         "100 move 1 2 3\n",      // a word too many (a comment starts with #)
         "100 close now\n",
         "100 text\n",            // nothing to type
+        "100 char a\n",          // a byte is written 0xNN
+        "100 char 0x100\n",
+        "100 char 0x00\n",
         "100 dialog\n",          // no dialog action
         "100 dialog key\n",      // no key
         "100 dialog key tab twice\n",
