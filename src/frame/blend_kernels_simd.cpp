@@ -22,14 +22,6 @@ constexpr int kDivide255Shift = 7;
 // The alpha-weighted source of fadeUnder32 is made this many pixels at a time.
 constexpr int32_t kWeightedChunk = 256;
 
-inline ptrdiff_t bytesOf(int32_t pixels) { return static_cast<ptrdiff_t>(pixels) * 4; }
-
-VELA_SIMD inline __m256i load(const uint8_t* address) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(address));
-}
-VELA_SIMD inline void store(uint8_t* address, __m256i value) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(address), value);
-}
 VELA_SIMD inline __m256i splat(uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
 VELA_SIMD inline __m256i splat16(int32_t value) { return _mm256_set1_epi16(static_cast<short>(value)); }
 

@@ -26,14 +26,6 @@ constexpr float kInverse255Raised = (1.0f / 255.0f) * (1.0f + 0x1p-20f);
 // Adding 1.5 × 2^23 rounds a float in [0, 2^22) to an integer, kept in the low mantissa bits.
 constexpr float kRoundingMagic = 0x1.8p23f;
 
-inline ptrdiff_t bytesOf(int32_t pixels) { return static_cast<ptrdiff_t>(pixels) * 4; }
-
-VELA_SIMD inline __m256i load(const uint8_t* address) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(address));
-}
-VELA_SIMD inline void store(uint8_t* address, __m256i value) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(address), value);
-}
 VELA_SIMD inline __m256i splat(uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
 VELA_SIMD inline bool allSet(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
 

@@ -21,12 +21,6 @@ constexpr int32_t kByteMask = 0xFF;
 constexpr short kDivide255Multiplier = static_cast<short>(0x8081);
 constexpr int kDivide255Shift = 7;
 
-inline ptrdiff_t bytesOf(int32_t pixels) { return static_cast<ptrdiff_t>(pixels) * 4; }
-
-VELA_SIMD inline __m256i load(const void* address) { return _mm256_loadu_si256(static_cast<const __m256i*>(address)); }
-VELA_SIMD inline void store(uint8_t* address, __m256i value) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(address), value);
-}
 VELA_SIMD inline __m256i splat(int32_t value) { return _mm256_set1_epi32(value); }
 
 // The words of the row at the eight columns from i: one load and a permutation where they lie

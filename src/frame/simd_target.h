@@ -6,6 +6,9 @@
 // the source.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "frame/pixel_path.h"
 
 #if defined(VELA_SIMD_AVX2)
@@ -48,5 +51,15 @@ namespace vela {
 
 // The path this compilation of the source serves.
 constexpr PixelPath kSimdPath = PixelPath::VELA_SIMD_PATH;
+
+namespace {
+
+inline ptrdiff_t bytesOf(int32_t pixels) { return static_cast<ptrdiff_t>(pixels) * 4; }
+
+// Eight pixels (32 bytes) at any address.
+VELA_SIMD inline __m256i load(const void* address) { return _mm256_loadu_si256(static_cast<const __m256i*>(address)); }
+VELA_SIMD inline void store(void* address, __m256i value) { _mm256_storeu_si256(static_cast<__m256i*>(address), value); }
+
+}  // namespace
 
 }  // namespace vela
