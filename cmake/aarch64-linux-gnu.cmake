@@ -11,3 +11,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+# The development files scripts/setup-arm64 unpacks beside the build (VELA_CROSS_DEV).
+if(VELA_CROSS_DEV)
+  set(ENV{PKG_CONFIG_PATH} "${VELA_CROSS_DEV}/usr/lib/aarch64-linux-gnu/pkgconfig")
+  list(APPEND CMAKE_FIND_ROOT_PATH ${VELA_CROSS_DEV})
+endif()
