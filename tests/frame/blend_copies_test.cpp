@@ -347,9 +347,11 @@ TEST_F(BlendCopyCommands, ModcopyAndAcmcopyReadTheirMapAndMask) {
         ints({1, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 2, 1, 0, 0, 1}) + "cmd acmcopy\n");
     EXPECT_EQ(pixel(1, 0), 0x00C0C0C0u);
     EXPECT_EQ(pixel(1, 1), 0u);
-    // The MMX form: 0xC0 mixed with itself, and weight 0 over the under pixel 0xC0, are 0xBF.
-    EXPECT_EQ(pixel(0, 0), 0x00BFBFBFu);
-    EXPECT_EQ(pixel(0, 1), 0x00BFBFBFu);
+    // On a processor with MMX its form: 0xC0 mixed with itself, and weight 0 over the under
+    // pixel 0xC0, are 0xBF; without MMX (arm64) the exact form keeps 0xC0.
+    uint32_t mixed = h.engine.shell.processor.mmxUsable ? 0x00BFBFBFu : 0x00C0C0C0u;
+    EXPECT_EQ(pixel(0, 0), mixed);
+    EXPECT_EQ(pixel(0, 1), mixed);
     expectNoBoxes();
 }
 
