@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system_files.h"
 #include "platform/text_outputs.h"
 
 namespace vela::platform {
@@ -28,17 +29,6 @@ constexpr int kListenBacklog = 8;
 constexpr int kWriterPeriodMs = 10;
 // How long flush waits for the writer at most.
 constexpr auto kFlushWait = std::chrono::seconds(1);
-
-// Writes every byte to a blocking descriptor; false when the medium refuses (a full disk).
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(count));
-    }
-    return true;
-}
 
 struct Client {
     int fd = -1;
@@ -135,7 +125,7 @@ private:
     void deliver(const std::string& line) {
         if (output_ >= 0 && !outputFailed_) {
             // A full disk loses the rest of the stream, never the game.
-            if (!writeAll(output_, line)) outputFailed_ = true;
+            if (!writeAll(output_, {reinterpret_cast<const uint8_t*>(line.data()), line.size()})) outputFailed_ = true;
         }
         if (output_ >= 0 && outputFailed_) dropped_.fetch_add(1);
         for (Client& client : clients_) {

@@ -37,8 +37,16 @@ int createTemporary(const std::string& hostPath, std::string& temporaryPath) {
     return -1;
 }
 
-// Writes every byte, retrying interrupted and partial writes; false when the medium
-// refuses (or, for tests, when `mediumCapacity` is reached).
+// Makes the rename itself durable; a folder that cannot be synced changes nothing.
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
 bool writeAll(int fd, std::span<const uint8_t> bytes, size_t mediumCapacity) {
     size_t allowed = std::min(bytes.size(), mediumCapacity);
     size_t written = 0;
@@ -50,16 +58,6 @@ bool writeAll(int fd, std::span<const uint8_t> bytes, size_t mediumCapacity) {
     }
     return allowed == bytes.size();
 }
-
-// Makes the rename itself durable; a folder that cannot be synced changes nothing.
-void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-}  // namespace
 
 namespace {
 

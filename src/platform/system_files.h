@@ -12,6 +12,10 @@
 
 namespace vela::platform {
 
+// Writes every byte to the descriptor, retrying interrupted and partial writes; false when
+// the medium refuses (or, for tests, once `mediumCapacity` bytes are written).
+bool writeAll(int fd, std::span<const uint8_t> bytes, size_t mediumCapacity = std::numeric_limits<size_t>::max());
+
 // $XDG_DATA_HOME when it is set to an absolute path, otherwise $HOME/.local/share; the
 // current folder when neither can be found.
 std::string xdgDataHome();
